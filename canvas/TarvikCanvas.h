@@ -1,0 +1,212 @@
+// TTarvikCanvas: the drawing control both programs host. The drawing itself (world window,
+// layers, shapes, fonts, selection, drawing file) is the widget-free DrawingModel it derives
+// from; this class adds the widget, the back buffer, painting, overlays, input and events.
+#pragma once
+
+#include "canvas/DrawingModel.h"
+#include "canvas/Layers.h"
+#include "canvas/Shapes.h"
+#include "platform/Color.h"
+#include "platform/GdiCanvas.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPaintEvent;
+class QResizeEvent;
+
+// Published event types; Sender is the canvas.
+using TQShapeSelectedEvent =
+    std::function<void(QObject *Sender, short ShapeType, std::int32_t ShapeNumber)>;
+using TQWorldMouseMoveEvent = std::function<void(QObject *Sender, short Shift, double X, double Y,
+                                                 double Magnitude, double Angle)>;
+using TQWorldMouseDownEvent = std::function<void(QObject *Sender, short Button, short Shift,
+                                                 short Action, double X, double Y)>;
+using TQDrawBeginEvent = std::function<void(QObject *Sender, short ShapeType, double X, double Y)>;
+
+// The control's inherited events. Button: 0 left, 1 right, 2 middle. Shift: 1 Shift, 2 Ctrl,
+// 4 Alt.
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+using TMouseEvent = std::function<void(QObject *Sender, int Button, int Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject *Sender, int Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(QObject *Sender, std::uint16_t &Key, int Shift)>;
+
+// Program-wide values the host program provides and the overlays read (defined with the
+// overlays: 12 and red by default; the navigation program sets the font size to 24).
+extern int EventLabelFontSize;
+extern TColor EventLabelColor;
+extern std::string GGAOverlayText;
+extern int GGAFixQuality;
+
+// Grid step for a span divided into about `divisions` steps: 1, 2 or 5 times a power of ten.
+double NiceGridStep(double span, int divisions);
+
+class TTarvikCanvas : public QWidget, public DrawingModel {
+  Q_OBJECT
+
+public:
+  explicit TTarvikCanvas(QWidget *owner = nullptr, bool NavigationVariant = false);
+  ~TTarvikCanvas() override;
+
+  // Fixed at construction: true gives the navigation program's text drawing and interaction.
+  const bool NavigationVariant;
+
+  // ---- Fields written by the hosts
+  int DrawMode = 0;
+  bool KeepDrawMode = false;
+  bool DeleteKeyEnabled = false;
+  bool FollowVessel = true;
+  bool GridVisible = false;
+  bool GridAutoScale = true;
+  double GridSpacingX = 100.0;
+  double GridSpacingY = 100.0;
+  TColor GridColor = 0xC0C0C0;
+  int GridMode = 0;
+
+  // ---- Interaction state (input handling)
+  bool RubberBandActive = false;
+  bool DrawingInProgress = false;
+  bool SkipNextLeftPress = false;
+  double RubberStartX = 0.0;
+  double RubberStartY = 0.0;
+  double RubberCurrentX = 0.0;
+  double RubberCurrentY = 0.0;
+  int LastMouseX = 0;
+  int LastMouseY = 0;
+  bool Panning = false;
+  bool DragZooming = false;
+  bool FInteracting = false;    // editor variant only
+  std::uint8_t FLastButton = 0; // editor variant only: 0 left, 1 right, 2 middle
+  int DragAnchorX = 0;
+  int DragAnchorY = 0;
+  // The polyline being drawn; owned here, not in Shapes until finished.
+  std::unique_ptr<TQPolyline> PolylineUnderConstruction;
+
+  // ---- Back buffer (Format_RGB32, sized by the first paint)
+  QImage BackBuffer;
+
+  double LastPressX = 0.0;
+  double LastPressY = 0.0;
+
+  // ---- Overlay state
+  struct DepthLabel {
+    double X;
+    double Y;
+    double Depth;
+  };
+  struct EventLabel {
+    double X;
+    double Y;
+    int EventNumber;
+  };
+  bool MeasureActive = false;
+  double MeasureStartX = 0.0;
+  double MeasureStartY = 0.0;
+  double MeasureEndX = 0.0;
+  double MeasureEndY = 0.0;
+  double MeasureDistance = 0.0;
+  double MeasureAngle = 0.0;
+  std::vector<DepthLabel> DepthLabels;
+  bool ShowDepthLabels = true;
+  double DepthLabelSpacing = 10.0;
+  QString DepthLabelFontName = QStringLiteral("Arial");
+  int DepthLabelFontSize = 12;
+  TColor DepthLabelColor = 0;
+  std::vector<EventLabel> EventLabels;
+  double CurrentDepthHF = 0.0;
+  double CurrentDepthLF = 0.0;
+  bool ShowCurrentDepth = false;
+  double CurrentSpeed = 0.0;
+  bool ShowCurrentSpeed = false;
+  int DepthSpeedDisplayMode = 0;
+  int GGAOverlayPosition = 0;
+
+  // ---- Published events (fired only when set)
+  TQShapeSelectedEvent OnShapeNumberSelected;
+  TQWorldMouseMoveEvent OnWorldMouseMove;
+  TQWorldMouseDownEvent OnWorldMouseDown;
+  TQDrawBeginEvent OnDrawBegin;
+  TQDrawBeginEvent OnDrawEnd;
+  // Inherited events of the control.
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnResize;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+
+  // ---- Repaint requests: mark dirty and invalidate; never a synchronous paint.
+  void Refresh();
+  void Update();
+
+  // ---- Operations that do nothing
+  bool MetafileSave(const QString &fileName);
+  bool MetafileToClipboard();
+  void PrintView(int, const QString &fileName);
+  int ViewDialogShow(int, std::int32_t);
+  void AboutBox();
+
+  // ---- Painting (canvas/Painting.cpp)
+  void Paint();
+  void Resize();
+  void DrawAllShapes();
+  void DrawGrid();
+  void DrawRubberBand(platform::GdiCanvas &Canvas);
+
+  // ---- Overlays (canvas/Overlays.cpp)
+  void StartDistanceMeasure(double x, double y);
+  void UpdateDistanceMeasure(double x, double y, double distance, double angle);
+  void EndDistanceMeasure();
+  void AddDepthLabel(double x, double y, double depth);
+  void ClearDepthLabels();
+  void SetDepthLabelSettings(bool show, double spacing, const QString &fontName, int fontSize,
+                             TColor colour);
+  void AddEventLabel(double x, double y, int eventNumber);
+  void ClearEventLabels();
+  void SetCurrentDepth(double highDepth, double lowDepth, bool show);
+  void SetCurrentSpeed(double speed, bool show);
+  void ToggleDepthSpeedDisplayMode();
+  void ToggleGGAOverlayPosition();
+  bool IsPointInGGAOverlay(int x, int y);
+  void DrawDistanceOverlay(platform::GdiCanvas &Canvas);
+  void DrawDepthLabelsOverlay(platform::GdiCanvas &Canvas);
+  void DrawEventLabelsOverlay(platform::GdiCanvas &Canvas);
+  void DrawCurrentDepthOverlay(platform::GdiCanvas &Canvas);
+  void DrawCurrentSpeedOverlay(platform::GdiCanvas &Canvas);
+  void DrawGGAOverlay(platform::GdiCanvas &Canvas);
+
+  // ---- Input (mouse and keyboard interaction). Button 0 left, 1 right, 2 middle; Shift bits
+  // 1 Shift, 2 Ctrl, 4 Alt; X, Y client pixels.
+  void MouseDown(int Button, int Shift, int X, int Y);
+  void MouseMove(int Shift, int X, int Y);
+  void MouseUp(int Button, int Shift, int X, int Y);
+  void DblClick();
+  void KeyDown(std::uint16_t &Key, int Shift);
+  // The wheel over the canvas: delta and the cursor in screen coordinates; returns the result 1.
+  int WMMouseWheel(int WheelDelta, int ScreenX, int ScreenY);
+
+  // ---- Abandons an interactive drawing in progress (canvas/Selection.cpp)
+  void ClearDrawingState();
+
+  // ---- Drawing exchange formats (exchange/)
+  bool DXFLoad(const QString &fileName);
+  int DXFSave(const QString &fileName);
+  int GetOrCreateDXFLayer(const std::string &dxfLayerName);
+  bool XYZLoad(const QString &fileName, int layer, double zMin, double zMax);
+
+  int clientWidth() const override { return width(); }
+  int clientHeight() const override { return height(); }
+
+protected:
+  void invalidateView() override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+};
