@@ -1,0 +1,227 @@
+// The NTRIP worker thread: one caster connection on a blocking socket, from the request to the
+// end of the stream, handing status, data and source tables to the GUI thread.
+#include "positioning/NtripResponse.h"
+#include "positioning/TarvikNTRIPClient.h"
+
+#include <string_view>
+
+namespace {
+
+// Bytes read per receive.
+constexpr std::size_t chunkSize = 4095;
+
+} // namespace
+
+TNTRIPWorkerThread::TNTRIPWorkerThread(TTarvikNTRIPClient *Client)
+    : Client(Client), CasterHost(Client->CasterHost), CasterPort(Client->CasterPort),
+      Username(Client->Username), Password(Client->Password), MountPoint(Client->MountPoint),
+      TimeoutMs(Client->socketTimeoutMs) {}
+
+TNTRIPWorkerThread::~TNTRIPWorkerThread() {
+  // The last owner may be the thread itself, as it finishes after it was let go.
+  if (Thread.joinable()) {
+    if (Thread.get_id() == std::this_thread::get_id())
+      Thread.detach();
+    else
+      Thread.join();
+  }
+}
+
+void TNTRIPWorkerThread::Start(const std::shared_ptr<TNTRIPWorkerThread> &self) {
+  Thread = std::thread([self] { self->Run(); });
+}
+
+void TNTRIPWorkerThread::StopWorker() {
+  {
+    std::lock_guard lock(Gate);
+    Stop.requestStop();
+  }
+  Socket.shutdown();
+}
+
+void TNTRIPWorkerThread::WaitFor() {
+  if (!Thread.joinable())
+    return;
+  if (EventDepth > 0)
+    Thread.detach(); // it waits for the event we are in; stopped, it ends by itself
+  else
+    Thread.join();
+}
+
+template <class Fn> bool TNTRIPWorkerThread::WithClient(Fn &&fn) {
+  std::lock_guard lock(Gate);
+  if (Stop.stopRequested())
+    return false;
+  fn();
+  return true;
+}
+
+void TNTRIPWorkerThread::ReportStatus(int State, const std::string &Text) {
+  if (!WithClient([&] { Client->ConnectionState = State; }))
+    return;
+  platform::synchronize([&] { Client->DoStatus(this, State, Text); }, &Stop);
+}
+
+void TNTRIPWorkerThread::Log(const std::string &Text) {
+  platform::synchronize([&] { Client->DoLog(this, Text); }, &Stop);
+}
+
+void TNTRIPWorkerThread::DeliverSourceTable(const std::string &Table) {
+  platform::synchronize([&] { Client->DoSourceTable(this, Table); }, &Stop);
+}
+
+void TNTRIPWorkerThread::HandleData(const char *Data, int Length) {
+  if (Length <= 0)
+    return;
+  bool forward = false;
+  platform::PortToken token = 0;
+  if (!WithClient([&] {
+        Client->BytesReceived += Length;
+        Client->AppendRecentData(Data, Length);
+        forward = Client->ForwardToSerial;
+        token = Client->SerialToken;
+      }))
+    return;
+  // The token names one opening of the port: once it closes, nothing more is written, even when
+  // its descriptor number has been reused by then.
+  if (forward && token != 0)
+    platform::writeToPort(token, Data, static_cast<std::size_t>(Length));
+  platform::synchronize([&] { Client->DoData(this, Data, Length); }, &Stop);
+}
+
+void TNTRIPWorkerThread::SendGGA() {
+  std::string sentence;
+  if (!WithClient([&] { sentence = Client->BuildGGA(); }))
+    return;
+  sentence += "\r\n";
+  const long sent = Socket.send(sentence.data(), sentence.size());
+  if (sent > 0)
+    WithClient([&] { Client->BytesSent += static_cast<int>(sent); });
+  LastGgaTime = std::chrono::steady_clock::now();
+}
+
+void TNTRIPWorkerThread::Run() {
+  try {
+    Execute();
+  } catch (...) {
+    // An exception of an event handler ends the connection, as it would end the thread.
+  }
+  Socket.close();
+  WithClient([&] { Client->Connected = false; });
+}
+
+void TNTRIPWorkerThread::Execute() {
+  const std::string port = std::to_string(CasterPort);
+  ReportStatus(1, "Connecting to " + CasterHost + ":" + port);
+  if (StopRequested())
+    return;
+  switch (Socket.open(CasterHost, CasterPort, TimeoutMs)) {
+  case platform::TcpSocket::OpenResult::Ok:
+    break;
+  case platform::TcpSocket::OpenResult::ResolveFailed:
+    ReportStatus(4, "Failed to resolve host: " + CasterHost);
+    return;
+  case platform::TcpSocket::OpenResult::SocketFailed:
+    ReportStatus(4, "Failed to create socket");
+    return;
+  case platform::TcpSocket::OpenResult::ConnectFailed:
+    ReportStatus(4, "Failed to connect to " + CasterHost);
+    return;
+  case platform::TcpSocket::OpenResult::Cancelled:
+    return;
+  }
+
+  std::string request = "GET /" + MountPoint + " HTTP/1.0\r\n";
+  request += "User-Agent: NTRIP TarvikNTRIPClient/1.0\r\n";
+  if (!Username.empty())
+    request += "Authorization: Basic " +
+               TTarvikNTRIPClient::Base64Encode(Username + ":" + Password) + "\r\n";
+  request += "\r\n";
+  Socket.send(request.data(), request.size());
+
+  platform::NtripResponseReader reader;
+  using Step = platform::NtripResponseReader::Step;
+  bool streaming = false;
+  std::string buffer(chunkSize, '\0');
+
+  const auto reject = [&] {
+    switch (reader.rejection()) {
+    case platform::NtripResponseReader::Rejection::Unauthorized:
+      ReportStatus(4, "401 - Invalid username or password");
+      break;
+    case platform::NtripResponseReader::Rejection::NotFound:
+      ReportStatus(4, "404 - Mount point not found: " + MountPoint);
+      break;
+    case platform::NtripResponseReader::Rejection::Forbidden:
+      ReportStatus(4, "403 - Access forbidden");
+      break;
+    default:
+      Log("Server response: " + reader.firstLine());
+      ReportStatus(4, "Unknown server response");
+      break;
+    }
+  };
+
+  while (!StopRequested()) {
+    const long received = Socket.receive(buffer.data(), chunkSize);
+    if (received <= 0) {
+      if (StopRequested())
+        break;
+      // A caster may send a rejection's status line and close without the blank line.
+      if (!streaming && reader.closed() == Step::Rejected) {
+        reject();
+        break;
+      }
+      ReportStatus(0, "Connection closed");
+      break;
+    }
+    const int length = static_cast<int>(received);
+    if (streaming) {
+      HandleData(buffer.data(), length);
+      bool receiving = true;
+      int interval = 0;
+      if (!WithClient([&] {
+            receiving = Client->ConnectionState == 3;
+            interval = Client->GgaIntervalSeconds;
+          }))
+        break;
+      if (!receiving)
+        ReportStatus(3, "Receiving correction data");
+      if (interval >= 1 &&
+          std::chrono::steady_clock::now() - LastGgaTime >= std::chrono::seconds(interval))
+        SendGGA();
+      continue;
+    }
+    const Step step = reader.feed(std::string_view(buffer.data(), buffer.size()).substr(0, length));
+    if (step == Step::NeedMore)
+      continue;
+    if (step == Step::Rejected) {
+      reject();
+      break;
+    }
+    if (step == Step::TableComplete) {
+      DeliverSourceTable(reader.table());
+      break;
+    }
+    if (step != Step::Stream)
+      break;
+    ReportStatus(2, "Connected to " + MountPoint);
+    if (!WithClient([&] {
+          Client->Connected = true;
+          Client->ReconnectCount = 0;
+        }))
+      break;
+    SendGGA();
+    streaming = true;
+    const std::string_view first = reader.streamData();
+    if (!first.empty()) {
+      HandleData(first.data(), static_cast<int>(first.size()));
+      ReportStatus(3, "Receiving correction data");
+    }
+  }
+
+  Socket.close();
+  WithClient([&] { Client->Connected = false; });
+  if (!StopRequested())
+    ReportStatus(0, "Disconnected");
+}
