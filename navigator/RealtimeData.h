@@ -1,13 +1,17 @@
-// The realtime window: GPS status and the corrected depths in large type, and the switch to the
-// main window's compact layout.
+// The realtime window: GPS status and the corrected depths in large type, a few shortcuts, and
+// the switch to the main window's compact layout.
 #pragma once
 
 #include "navigator/NavigatorWindows.h"
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
+class QTimer;
+class QToolBar;
 class QToolButton;
 
 class TfRealtime : public QWidget {
@@ -16,8 +20,12 @@ public:
 
   NavigatorWindows &Windows;
 
+  QToolBar *ToolBar1 = nullptr;
   QToolButton *btHide = nullptr;
+  QToolButton *ToolButton2 = nullptr; // "Navigation Settings"
+  QToolButton *ToolButton3 = nullptr; // "GPS Settings"
   QToolButton *btOpenLogFolder = nullptr;
+  QToolButton *btShowOffsets = nullptr;
   QGroupBox *GPSGroupBox = nullptr;
   QLabel *Fixed = nullptr;
   QLabel *Speed = nullptr;
@@ -28,8 +36,34 @@ public:
   QLabel *lDepthHi = nullptr;
   QGroupBox *DepthFrameLo = nullptr;
   QLabel *lDepthLo = nullptr;
+  QTimer *Timer1 = nullptr; // one shot, 10 s after creation
 
   // The image of btHide: 0 the normal layout of the main window, 1 the compact one.
   int btHideImageIndex = 0;
+
+  // How a folder is opened in the desktop's file manager; tests replace it.
+  std::function<void(const QString &folder)> OpenFolder;
+
+  void FormShow(QObject *Sender);
+  void Timer1Timer(QObject *Sender);
   void btHideClick(QObject *Sender);
+  void ToolButton2Click(QObject *Sender);
+  void ToolButton3Click(QObject *Sender);
+  void btOpenLogFolderClick(QObject *Sender);
+  void btShowOffsetsClick(QObject *Sender);
+
+  // For the sensor settings window: the low-frequency frame and the height that goes with it.
+  void ShowLowFreqFrame();
+  void HideLowFreqFrame();
+  // The folder "Open Log Folder" opens: that of the GPS port's raw log, else the day's log folder.
+  QString LogFolderToOpen() const;
+
+  // Colours a group box (the main window paints the GPS group and the depth frames).
+  static void SetBoxColor(QGroupBox *box, const QColor &color);
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void setHideImage(int index);
 };
