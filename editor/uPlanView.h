@@ -1,7 +1,11 @@
 // TfPlanView: the soundings from above on a drawing canvas, with the picked position that Locate
-// looks up in the profile and the cross that follows the profile's mouse.
+// looks up in the profile and the cross that follows the profile's mouse. The soundings are drawn
+// from the editor's own list below the canvas's shapes, not as shapes.
 #pragma once
 
+#include "editor/PlanSoundings.h"
+
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -9,6 +13,9 @@ class QLabel;
 class QPushButton;
 class TTarvikCanvas;
 struct EditorWindows;
+namespace platform {
+class GdiCanvas;
+}
 
 class TfPlanView : public QWidget {
   Q_OBJECT
@@ -34,10 +41,24 @@ public:
   void bLocateClick();
   void showCursorCross(double x, double y);
 
+  // Shows the list of the window `owner` (nullptr: none) with the track pen of the canvas layer
+  // `layer` and its labels in the canvas font `font`, aligned as the canvas aligns texts now.
+  void showSoundings(QObject *owner, const SoundingList *points, int layer, int font);
+  // The heights or flags of the list shown changed: the plan is drawn anew.
+  void soundingsChanged();
+  PlanSoundings soundings;
+
 protected:
   void wheelEvent(QWheelEvent *event) override;
 
 private:
+  void paintSoundings(platform::GdiCanvas &g, const QRect &area);
+
   EditorWindows &windows_;
+  QPointer<QObject> soundingsOwner_;
+  int soundingsLayer_ = -1;
+  int soundingsFont_ = -1;
+  int soundingsAlignH_ = 0;
+  int soundingsAlignV_ = 0;
   int wheelRemainder_ = 0;
 };
