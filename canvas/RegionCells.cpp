@@ -1,4 +1,4 @@
-// A coarse grid of where a region reaches.
+// A fine grid of where a region reaches.
 #include "canvas/RegionCells.h"
 
 #include "canvas/SegmentClip.h"
@@ -11,32 +11,34 @@ using canvas::RegionCells;
 RegionCells::RegionCells(const QRegion &region, int w, int h, long long pad)
     : w_(std::max(w, 1)), h_(std::max(h, 1)), columns_((w_ + cell - 1) / cell),
       rows_((h_ + cell - 1) / cell), pad_(static_cast<double>(std::max(pad, 0LL))),
-      reach_(static_cast<std::size_t>(columns_) * rows_, 0) {
-  std::vector<unsigned char> own(reach_.size(), 0);
+      sums_(static_cast<std::size_t>(columns_ + 1) * (rows_ + 1), 0) {
+  // A cell is within reach when it meets a piece widened by the pad and a few pixels more for
+  // the truncation of the coordinates the tests below are given: every pixel within the pad of
+  // the region lies in such a cell.
+  const int reach = static_cast<int>(std::min<long long>(std::max(pad, 0LL) + margin + 1,
+                                                         std::max(w_, h_)));
+  const QRect client(0, 0, w_, h_);
+  const std::size_t stride = static_cast<std::size_t>(columns_) + 1;
   for (const QRect &piece : region) {
-    const QRect r = piece.intersected(QRect(0, 0, w_, h_));
+    const QRect r = piece.adjusted(-reach, -reach, reach, reach).intersected(client);
     if (r.isEmpty())
       continue;
     for (int y = r.top() / cell; y <= r.bottom() / cell; ++y)
       for (int x = r.left() / cell; x <= r.right() / cell; ++x)
-        own[static_cast<std::size_t>(y) * columns_ + x] = 1;
+        sums_[(static_cast<std::size_t>(y) + 1) * stride + x + 1] = 1;
   }
-  // Pixels d cells apart lie at least (d - 1) cells and a pixel apart: cells within this many
-  // of the region's own hold every pixel within the pad of it, and a few pixels more for the
-  // truncation of the coordinates the tests below are given.
-  const int spread = static_cast<int>(
-      std::min<long long>((std::max(pad, 0LL) + margin + 1) / cell + 1, std::max(columns_, rows_)));
-  std::vector<unsigned char> across(reach_.size(), 0);
-  for (int y = 0; y < rows_; ++y)
-    for (int x = 0; x < columns_; ++x)
-      if (own[static_cast<std::size_t>(y) * columns_ + x])
-        for (int k = std::max(x - spread, 0); k <= std::min(x + spread, columns_ - 1); ++k)
-          across[static_cast<std::size_t>(y) * columns_ + k] = 1;
-  for (int y = 0; y < rows_; ++y)
-    for (int x = 0; x < columns_; ++x)
-      if (across[static_cast<std::size_t>(y) * columns_ + x])
-        for (int k = std::max(y - spread, 0); k <= std::min(y + spread, rows_ - 1); ++k)
-          reach_[static_cast<std::size_t>(k) * columns_ + x] = 1;
+  for (std::size_t y = 1; y <= static_cast<std::size_t>(rows_); ++y)
+    for (std::size_t x = 1; x < stride; ++x)
+      sums_[y * stride + x] +=
+          sums_[(y - 1) * stride + x] + sums_[y * stride + x - 1] - sums_[(y - 1) * stride + x - 1];
+}
+
+bool RegionCells::anyCells(long long c0, long long r0, long long c1, long long r1) const {
+  const auto stride = static_cast<long long>(columns_) + 1;
+  const auto at = [&](long long c, long long r) {
+    return sums_[static_cast<std::size_t>(r * stride + c)];
+  };
+  return at(c1 + 1, r1 + 1) - at(c0, r1 + 1) - at(c1 + 1, r0) + at(c0, r0) > 0;
 }
 
 // Whether a cell within reach lies among the pixels x0..x1, y0..y1, which may stand outside the
@@ -46,15 +48,10 @@ bool RegionCells::anyIn(long long x0, long long y0, long long x1, long long y1) 
   const long long p = static_cast<long long>(pad_) + margin + 1;
   if (x1 < -p || y1 < -p || x0 >= w_ + p || y0 >= h_ + p || x1 < x0 || y1 < y0)
     return false;
-  const long long c0 = std::clamp<long long>(x0, 0, w_ - 1) / cell;
-  const long long c1 = std::clamp<long long>(x1, 0, w_ - 1) / cell;
-  const long long r0 = std::clamp<long long>(y0, 0, h_ - 1) / cell;
-  const long long r1 = std::clamp<long long>(y1, 0, h_ - 1) / cell;
-  for (long long y = r0; y <= r1; ++y)
-    for (long long x = c0; x <= c1; ++x)
-      if (reach_[static_cast<std::size_t>(y * columns_ + x)])
-        return true;
-  return false;
+  return anyCells(std::clamp<long long>(x0, 0, w_ - 1) / cell,
+                  std::clamp<long long>(y0, 0, h_ - 1) / cell,
+                  std::clamp<long long>(x1, 0, w_ - 1) / cell,
+                  std::clamp<long long>(y1, 0, h_ - 1) / cell);
 }
 
 bool RegionCells::meets(const QRect &r) const {
@@ -83,7 +80,7 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
   const double dx = bx - ax, dy = by - ay;
   const double ux = ax + dx * t0, uy = ay + dy * t0, vx = ax + dx * t1, vy = ay + dy * t1;
   // Row of cells by row of cells, the columns the piece crosses there (its pixels lie within a
-  // pixel and a half of it: the spread covers that).
+  // pixel and a half of it: the margin of the cells' reach covers that).
   const double top = std::min(uy, vy), bottom = std::max(uy, vy);
   const double xPerY = dy != 0.0 ? dx / dy : 0.0;
   const long long r0 =
@@ -93,8 +90,10 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
   for (long long row = r0; row <= r1; ++row) {
     double x0 = std::min(ux, vx), x1 = std::max(ux, vx);
     if (dy != 0.0) {
-      const double ya = std::max(static_cast<double>(row * cell), top);
-      const double yb = std::min(static_cast<double>(row * cell + cell), bottom);
+      // The first and last rows also stand for what lies above and below the client.
+      const double ya = row == 0 ? top : std::max(static_cast<double>(row * cell), top);
+      const double yb =
+          row == rows_ - 1 ? bottom : std::min(static_cast<double>(row * cell + cell), bottom);
       const double xa = ux + (ya - uy) * xPerY, xb = ux + (yb - uy) * xPerY;
       x0 = std::max(x0, std::min(xa, xb));
       x1 = std::min(x1, std::max(xa, xb));
@@ -103,9 +102,8 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
         std::clamp<long long>(static_cast<long long>(std::floor(x0)), 0, w_ - 1) / cell;
     const long long c1 =
         std::clamp<long long>(static_cast<long long>(std::ceil(x1)), 0, w_ - 1) / cell;
-    for (long long column = c0; column <= c1; ++column)
-      if (reach_[static_cast<std::size_t>(row * columns_ + column)])
-        return true;
+    if (c0 <= c1 && anyCells(c0, row, c1, row))
+      return true;
   }
   return false;
 }

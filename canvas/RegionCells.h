@@ -1,4 +1,4 @@
-// The cells of a coarse grid over the client that lie within reach of a region: a quick test of
+// The cells of a fine grid over the client that lie within reach of a region: a quick test of
 // whether a shape's pixels may meet a partial redraw's damage.
 #pragma once
 
@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QRegion>
+#include <cstdint>
 #include <vector>
 
 namespace canvas {
@@ -25,16 +26,21 @@ public:
   // cells it crosses rather than those of the box around it.
   bool meetsPiece(double ax, double ay, double bx, double by) const;
 
-private:
-  bool anyIn(long long x0, long long y0, long long x1, long long y1) const;
-
-  static constexpr int cell = 16;
+  static constexpr int cell = 8;
   // Pixels beyond the pad that a shape's pixels may lie from the coordinates tested: a pixel
   // number is truncated from its coordinate, a line's pixel lies within half a pixel of it.
   static constexpr int margin = 3;
+
+private:
+  bool anyIn(long long x0, long long y0, long long x1, long long y1) const;
+  // Cells within reach among columns c0..c1 and rows r0..r1, all within the grid.
+  bool anyCells(long long c0, long long r0, long long c1, long long r1) const;
+
   int w_, h_, columns_, rows_;
   double pad_;
-  std::vector<unsigned char> reach_;
+  // Counts of cells within reach above and left of each corner of the grid, so that any block
+  // of cells is tested in four reads.
+  std::vector<std::int32_t> sums_;
 };
 
 } // namespace canvas

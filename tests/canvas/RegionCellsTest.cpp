@@ -1,0 +1,108 @@
+// The reach of a damaged region, as the partial redraw tests shapes against it: never a shape
+// whose pixels come within the pad of the region left out, and shapes well beyond it left out.
+#include "canvas/RegionCells.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+using canvas::RegionCells;
+
+namespace {
+
+constexpr int W = 301, H = 187;
+
+// Pixel distance, per axis the larger, from a rectangle to the region's nearest piece.
+long long gap(const QRegion &region, const QRect &r) {
+  long long best = 1LL << 40;
+  for (const QRect &p : region) {
+    const long long dx = std::max({0, p.left() - r.right(), r.left() - p.right()});
+    const long long dy = std::max({0, p.top() - r.bottom(), r.top() - p.bottom()});
+    best = std::min(best, std::max(dx, dy));
+  }
+  return best;
+}
+
+// Per axis the larger distance from the exact line a-b to the region's pixels, by steps of a
+// tenth of a pixel along it.
+double lineGap(const QRegion &region, double ax, double ay, double bx, double by) {
+  const int steps = static_cast<int>(std::max(std::fabs(bx - ax), std::fabs(by - ay)) * 10) + 1;
+  double best = 1e18;
+  for (int k = 0; k <= steps; ++k) {
+    const double x = ax + (bx - ax) * k / steps, y = ay + (by - ay) * k / steps;
+    for (const QRect &p : region) {
+      const double dx = std::max({0.0, p.left() - x, x - (p.right() + 1)});
+      const double dy = std::max({0.0, p.top() - y, y - (p.bottom() + 1)});
+      best = std::min(best, std::max(dx, dy));
+    }
+  }
+  return best;
+}
+
+QRegion randomRegion(std::mt19937 &rng) {
+  std::uniform_int_distribution<int> x(-20, W + 10), y(-20, H + 10), size(1, 40);
+  QRegion region;
+  const int pieces = std::uniform_int_distribution<int>(1, 12)(rng);
+  for (int k = 0; k < pieces; ++k)
+    region += QRect(x(rng), y(rng), size(rng), size(rng) / 4 + 1);
+  return region & QRect(0, 0, W, H);
+}
+
+} // namespace
+
+TEST(RegionCells, NoRectangleOrLineWithinThePadIsLeftOut) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> x(-40, W + 40), y(-40, H + 40), size(0, 30);
+  std::uniform_real_distribution<double> fx(-60.0, W + 60.0), fy(-60.0, H + 60.0);
+  for (int round = 0; round < 200; ++round) {
+    const QRegion region = randomRegion(rng);
+    if (region.isEmpty())
+      continue;
+    const long long pad = std::uniform_int_distribution<int>(0, 24)(rng);
+    const RegionCells cells(region, W, H, pad);
+    for (int k = 0; k < 60; ++k) {
+      const QRect r(x(rng), y(rng), size(rng) + 1, size(rng) + 1);
+      if (gap(region, r) <= pad) {
+        EXPECT_TRUE(cells.meets(r)) << "round " << round << " pad " << pad;
+      }
+      const double ax = fx(rng), ay = fy(rng);
+      const double bx = ax + fx(rng) / 4 - 40, by = ay + fy(rng) / 4 - 25;
+      // A line's pixels lie within a pixel and a half of the exact line.
+      if (lineGap(region, ax, ay, bx, by) <= static_cast<double>(pad) + 1.5) {
+        EXPECT_TRUE(cells.meetsPiece(ax, ay, bx, by))
+            << "round " << round << " pad " << pad << " line " << ax << "," << ay << " " << bx
+            << "," << by;
+      }
+    }
+  }
+}
+
+// The test is what keeps a pan's redraw to the shapes near its damage: what lies farther than
+// the pad, the margin and a cell from every piece is left out.
+TEST(RegionCells, WhatLiesWellBeyondThePadIsLeftOut) {
+  const QRegion region = QRegion(QRect(0, 0, W, 1)) + QRect(150, 90, 20, 12);
+  const long long pad = 6;
+  const RegionCells cells(region, W, H, pad);
+  const int beyond = static_cast<int>(pad) + RegionCells::margin + 1 + RegionCells::cell;
+  struct Case {
+    QRect r;
+    bool meets;
+  };
+  const Case cases[] = {
+      {QRect(40, 1 + beyond, 5, 5), false},
+      {QRect(40, static_cast<int>(pad), 5, 5), true},
+      {QRect(150 - beyond - 5, 95, 5, 5), false},
+      {QRect(170 + beyond, 95, 5, 5), false},
+      {QRect(170 + static_cast<int>(pad) - 1, 95, 5, 5), true},
+      {QRect(155, 102 + beyond, 3, 3), false},
+      {QRect(-30, -30, 10, 10), false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(cells.meets(c.r), c.meets) << c.r.x() << "," << c.r.y();
+  // A long line near the top row only at its far end, and one passing between the pieces.
+  EXPECT_TRUE(cells.meetsPiece(10.0, 150.0, 280.0, 3.0));
+  EXPECT_FALSE(cells.meetsPiece(10.0, 150.0, 120.0, 40.0));
+}
