@@ -406,16 +406,28 @@ void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
   }
   // A long slanted line's bounds meet cells its pixels never come near: lines are sorted out by
   // the cells along them.
-  std::erase_if(all, [&](int i) {
-    if (i < 0 || i >= Shapes.size())
-      return true;
+  // The listed shapes are read here for the first time, scattered over the drawing: each is
+  // asked for a few ahead, so that their reads overlap.
+  const int count = Shapes.size();
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    if (k + prefetchAhead < all.size()) {
+      const int ahead = all[k + prefetchAhead];
+      if (ahead >= 0 && ahead < count)
+        prefetchShape(Shapes[ahead]);
+    }
+    const int i = all[k];
+    if (i < 0 || i >= count)
+      continue;
     const TQShape &s = *Shapes[i];
     if (s.ShapeType == 3)
       if (const auto *l = dynamic_cast<const TQLine *>(&s))
-        return !cells.meetsPiece((l->X1 - m.left) * m.scaleX, (m.top - l->Y1) * m.scaleY,
-                                 (l->X2 - m.left) * m.scaleX, (m.top - l->Y2) * m.scaleY);
-    return false;
-  });
+        if (!cells.meetsPiece((l->X1 - m.left) * m.scaleX, (m.top - l->Y1) * m.scaleY,
+                              (l->X2 - m.left) * m.scaleX, (m.top - l->Y2) * m.scaleY))
+          continue;
+    all[kept++] = i;
+  }
+  all.resize(kept);
   drawListedShapes(*this, pc, g, all, from, to);
 }
 
