@@ -312,13 +312,15 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // costs the square of their number.
   std::vector<QRect> strips;
 
-  // Shapes near the edges that moved. Shapes coming into the view or leaving it lie within the
-  // uncovered strips and the bands along the edges below, but points and texts also change what
+  // Shapes near the edges that moved, looked up in bands along them as wide as a shape may
+  // reach past its bounds. A shape coming into the view or leaving it puts or leaves pixels
+  // within its own reach of its bounds by the edge, but points and texts also change what
   // others show: thinning decides each point by the last one drawn, and texts lie over
   // everything in their order. Those are noted here and settled further down. A shape across the
   // left or top edge has coordinates below 0 in one view, which truncation moves by a pixel: it
-  // is drawn anew wherever it reaches, a line along itself. A shape arriving must
-  // fit the bands: its pen no wider than any drawn, its picture able to move with the view.
+  // is drawn anew wherever it reaches, a line along itself. A shape arriving must reach no
+  // farther than any drawn (the look-ups of what lies near the damage go that far), its picture
+  // able to move with the view. Every other shape's pixels move with the view.
   const LayerFlags layers(Layers, NextLayerIndex);
   const bool xMoved = from.left != to.left || from.right != to.right;
   const bool yMoved = from.top != to.top || from.bottom != to.bottom;
@@ -392,9 +394,13 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           else if (std::none_of(textsIn.begin(), textsIn.end(),
                                 [&](const auto &t) { return t.first == i; }))
             textsIn.emplace_back(i, text);
-        } else if (after && s->ShapeType != 11 &&
-                   (overhangOf(*s, mTo) > pc.overhang || unmovable(*s, mTo))) {
-          return false;
+        } else if (s->ShapeType != 11) {
+          if (after && (overhangOf(*s, mTo) > pc.overhang || unmovable(*s, mTo)))
+            return false;
+          // Its pixels come or go: where they lie now, or where they lay, moved with the view.
+          const ViewMapping &m = after ? mTo : mFrom;
+          const QRect r = shapePixels(*s, m, overhangOf(*s, m) + 2, w, h);
+          strips.push_back(after ? r : shifted(r, kx, ky).intersected(client));
         }
       }
       if (band.across && point && before == after) {
@@ -525,19 +531,9 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     return false;
   if (GridVisible && GridMode == 0 && !canvas::gridScrollDamage(*this, from, to, kx, ky, d))
     return false;
-  // What the move uncovers, and bands along the moved edges as wide as a shape may reach past
-  // its bounds: shapes that came or went put or left pixels there.
+  // What the move uncovers. Shapes that came or went put or left pixels by the edges, noted
+  // above each where it reaches.
   d += QRegion(client) - QRegion(QRect(kx, ky, w, h));
-  const int px = static_cast<int>(std::min<long long>(pad, w));
-  const int py = static_cast<int>(std::min<long long>(pad, h));
-  if (xMoved) {
-    d += QRect(0, 0, std::max(kx, 0) + px, h);
-    d += QRect(w - std::max(-kx, 0) - px, 0, std::max(-kx, 0) + px, h);
-  }
-  if (yMoved) {
-    d += QRect(0, 0, w, std::max(ky, 0) + py);
-    d += QRect(0, h - std::max(-ky, 0) - py, w, std::max(-ky, 0) + py);
-  }
   d &= QRegion(client);
   // A pan that must draw anew nearly all of the view costs more than drawing all of it once,
   // with the scroll's own work and the clip to the pieces on top.

@@ -269,7 +269,8 @@ TEST(PaintingScroll, APanRedrawsWholeOnlyWhenMostOfTheViewMustBeDrawn) {
   };
   const Case cases[] = {
       {"thin lines across every edge", 1, false},
-      {"a pen so wide that its bands cover most of the view", 60, true},
+      {"lines drawn anew at every pan with pens so wide that they cover most of the view", 60,
+       true},
   };
   for (const Case &k : cases) {
     auto cached = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
@@ -278,6 +279,14 @@ TEST(PaintingScroll, APanRedrawsWholeOnlyWhenMostOfTheViewMustBeDrawn) {
       for (int i = 0; i < 12; ++i) {
         c->DrawLine(-5000 + i * 37.1, -3000, 6000 - i * 91.3, 4000 + i * 13.3, 0);
         c->DrawLine(-4000, 100 + i * 23.9, 5000, 160 + i * 11.7, 0);
+        // Half a pixel inside the left edge or above the top edge: every pan carries the end
+        // across the first column or row, and the line is drawn anew wherever its pen reaches.
+        c->SetShapePenWidth(c->DrawLine(0.5 * unit, (10 + i * 14) * tallUnit, (W + 50) * unit,
+                                        (H - i * 15) * tallUnit, 0),
+                            k.pen);
+        c->SetShapePenWidth(c->DrawLine((10 + i * 19) * unit, (H + 0.5) * tallUnit,
+                                        (W - i * 20) * unit, -50 * tallUnit, 0),
+                            k.pen);
       }
       c->TextAdd(0, QStringLiteral("Pier"), 300, 120, 0);
       c->SetShapePenWidth(c->DrawCircle(250, 130, 20, 0), k.pen);
@@ -463,6 +472,46 @@ TEST(PaintingScroll, LinesWhoseEndCrossesTheFirstColumnOrRowAreDrawnAnew) {
       }
     render(*cached);
     for (int sign : {-1, 1, 1, -1})
+      if (!panAlikeAndCompare(*cached, *full, sign * k.px * unit, sign * k.py * k.unitY, 4, k.name))
+        return;
+  }
+}
+
+// A shape with a wide pen that leaves the view by a pan takes with it the pixels its pen still
+// laid inside the view, and puts them back when it comes in again: nothing else marks those
+// pixels as changed.
+TEST(PaintingScroll, WidePensLeavingAndComingBackByAnEdge) {
+  struct Case {
+    const char *name;
+    double unitY;
+    int px, py; // pixels the view moves right and up at each pan, away from the shapes
+  };
+  const Case cases[] = {{"by the left edge", unit, 1, 0},
+                        {"by the right edge", unit, -1, 0},
+                        {"by the bottom edge", unit, 0, 1},
+                        {"by the top edge", unit, 0, -1},
+                        {"by the bottom edge, pixels not square", tallUnit, 0, 1},
+                        {"by the right edge, pixels not square", tallUnit, -1, 0}};
+  for (const Case &k : cases) {
+    auto cached = makeCanvas(W, H, 0, H * k.unitY, W * unit, 0, true);
+    auto full = makeCanvas(W, H, 0, H * k.unitY, W * unit, 0, true);
+    // Shapes whose bounds lie a pixel or two inside the edge the view moves away from.
+    const double inset = 1.5;
+    const double x = k.px > 0 ? inset * unit : k.px < 0 ? (W - inset) * unit : W * unit / 2;
+    const double y = k.py > 0 ? inset * k.unitY : k.py < 0 ? (H - inset) * k.unitY : H * k.unitY / 2;
+    const double ax = k.px != 0 ? 0.0 : 30 * unit, ay = k.py != 0 ? 0.0 : 30 * k.unitY;
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      for (int i = 0; i < 20; ++i)
+        c->DrawLine(10 + i * 23.1, 5 + (i % 7) * 31, 40 + i * 19.3, 90 + (i % 5) * 37, 0);
+      const std::int32_t ring = c->DrawCircle(x, y, 0.0, 0);
+      c->SetShapePenWidth(ring, 24);
+      c->SetShapePenFg(ring, 0x00A000);
+      const std::int32_t bar = c->DrawLine(x - ax, y - ay, x + ax, y + ay, 0);
+      c->SetShapePenWidth(bar, 14);
+      c->SetShapePenFg(bar, 0xA00000);
+    }
+    render(*cached);
+    for (int sign : {1, -1})
       if (!panAlikeAndCompare(*cached, *full, sign * k.px * unit, sign * k.py * k.unitY, 4, k.name))
         return;
   }
