@@ -50,9 +50,13 @@ void useFont(GdiCanvas &g, const QString &name, int size, bool bold, TColor colo
   g.Font.Color = colour;
 }
 
-// The pixels a label of width w centred on (sx, sy) may touch: its cell with a line height all
-// round for glyphs that overhang it.
-QRect labelCell(int sx, int sy, int w, int h) {
+// The pixels a label centred on (sx, sy) may touch, in a font h pixels high: its text's ink
+// where that was measured, else its cell with a line height all round for glyphs that overhang
+// it.
+QRect labelCell(int sx, int sy, const canvas::LabelText &text, int h) {
+  const int w = text.width;
+  if (!text.ink.isEmpty())
+    return text.ink.translated(sx - w / 2, sy - h / 2);
   const long long lineHeight = std::llabs(static_cast<long long>(h));
   const long long l = static_cast<long long>(sx) - w / 2 - lineHeight;
   const long long t = static_cast<long long>(sy) - h / 2 - lineHeight;
@@ -93,7 +97,8 @@ void drawCentredLabels(const TTarvikCanvas &c, GdiCanvas &g, It first, It last, 
       continue;
     const canvas::LabelText &text = measure(label);
     const int w = text.width;
-    if (within && !within->intersects(labelCell(sx, sy, w, h)))
+    // The canvas is clipped to the region: its pieces answer at once.
+    if (within && !g.ClipMeets(labelCell(sx, sy, text, h)))
       continue;
     if (text.shaped.text().isEmpty())
       g.TextOut(sx - w / 2, sy - h / 2, text.text);
@@ -128,6 +133,7 @@ const canvas::LabelText &depthLabelText(canvas::PaintCache &pc, const GdiCanvas 
     it->second.shaped.setText(it->second.text);
     it->second.shaped.setTextFormat(Qt::PlainText);
     it->second.shaped.prepare(QTransform(), g.qFont());
+    it->second.ink = g.TextInk(it->second.text);
   }
   return it->second;
 }
@@ -218,7 +224,7 @@ void TTarvikCanvas::AddDepthLabel(double x, double y, double depth) {
   useFont(g, DepthLabelFontName, DepthLabelFontSize, false, DepthLabelColor);
   const canvas::ViewMapping view(WorldLeft, WorldRight, WorldTop, WorldBottom, width(), height());
   const DepthLabel &l = DepthLabels.back();
-  invalidatePixels(labelCell(view.toX(l.X), view.toY(l.Y), depthLabelText(*paintCache_, g, l).width,
+  invalidatePixels(labelCell(view.toX(l.X), view.toY(l.Y), depthLabelText(*paintCache_, g, l),
                              g.TextHeight(QString())));
 }
 
@@ -435,7 +441,7 @@ void TTarvikCanvas::DrawEventLabelsOverlay(GdiCanvas &g) {
     auto it = texts.find(l.EventNumber);
     if (it == texts.end()) {
       const QString text = QString::number(l.EventNumber);
-      it = texts.insert(l.EventNumber, canvas::LabelText{text, g.TextWidth(text), QStaticText()});
+      it = texts.insert(l.EventNumber, canvas::LabelText{text, g.TextWidth(text), QStaticText(), QRect()});
     }
     return *it;
   });
@@ -577,11 +583,11 @@ QRegion canvas::depthLabelScrollDamage(TTarvikCanvas &c, PaintCache &pc, const V
       continue;
     if (!outBefore && !outAfter && bx == ax + kx && by == ay + ky)
       continue;
-    const int w = depthLabelText(pc, g, l).width;
+    const canvas::LabelText &text = depthLabelText(pc, g, l);
     if (!outBefore)
-      d += labelCell(ax + kx, ay + ky, w, h);
+      d += labelCell(ax + kx, ay + ky, text, h);
     if (!outAfter)
-      d += labelCell(bx, by, w, h);
+      d += labelCell(bx, by, text, h);
   }
   return d & QRect(0, 0, to.width, to.height);
 }

@@ -92,6 +92,9 @@ struct LabelText {
   QString text;
   int width = 0;
   QStaticText shaped;
+  // The pixels the text may touch, written with its top-left at (0, 0); when empty, a line
+  // height all round its box is taken.
+  QRect ink;
 };
 
 struct PaintCache {

@@ -621,6 +621,15 @@ QSize GdiCanvas::TextExtent(const QString &text) const {
   return QSize(TextWidth(text), TextHeight(text));
 }
 
+QRect GdiCanvas::TextInk(const QString &text) const {
+  const QFontMetrics &fm = metrics();
+  // The metrics' bounds cover every pixel of the glyphs drawn at the baseline's origin; a pixel
+  // more all round for the rounding of a text laid out once and placed at whole pixels.
+  return (fm.boundingRect(text).translated(0, fm.ascent()) |
+          QRect(0, 0, fm.horizontalAdvance(text), fm.height()))
+      .adjusted(-2, -2, 2, 2);
+}
+
 void GdiCanvas::Draw(int x, int y, const QImage &image) {
   if (!isActive() || image.isNull() || clampCoord(x) != x || clampCoord(y) != y)
     return;

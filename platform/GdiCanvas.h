@@ -140,6 +140,9 @@ public:
   int TextWidth(const QString &text) const;
   int TextHeight(const QString &text) const;
   QSize TextExtent(const QString &text) const;
+  // The pixels TextOut may touch writing the text at (0, 0) unturned: its box and whatever its
+  // glyphs reach beyond it.
+  QRect TextInk(const QString &text) const;
 
   // Copies an image with its top-left at (x, y), ignoring pen mode and brush.
   void Draw(int x, int y, const QImage &image);

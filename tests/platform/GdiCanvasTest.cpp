@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
+#include <QStaticText>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -442,6 +443,47 @@ TEST(GdiCanvasText, TextOutPutsTheCellTopLeftAtThePoint) {
   EXPECT_GE(ink.top(), 20);
   EXPECT_GE(ink.left(), 10);
   EXPECT_LE(ink.left(), 13);
+}
+
+// A text's ink is what a partial redraw writes again where the text lies over changed pixels:
+// every pixel the text puts down lies within it, glyphs reaching past their box included, and
+// it stays close to the box.
+TEST(GdiCanvasText, InkHoldsEveryPixelTheTextPutsDown) {
+  struct Case {
+    const char *face;
+    int size;
+    bool bold, italic;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"Arial", 9, false, false, "12.3"},     {"Arial", 12, true, false, "-0.5"},
+      {"Times New Roman", 20, false, true, "fjf/"}, {"Courier New", 16, false, true, "Wjy"},
+      {"Arial", 28, true, true, "ff.fj"},    {"Consolas", 11, false, false, "987.6"},
+  };
+  for (const Case &k : cases) {
+    for (const bool shaped : {false, true}) {
+      Surface s(200, 90);
+      s.canvas.Font.Name = k.face;
+      s.canvas.Font.Size = k.size;
+      s.canvas.Font.Bold = k.bold;
+      s.canvas.Font.Italic = k.italic;
+      s.canvas.Brush.Style = bsClear;
+      const QString text = QString::fromLatin1(k.text);
+      if (shaped) {
+        QStaticText once(text);
+        once.setTextFormat(Qt::PlainText);
+        once.prepare(QTransform(), s.canvas.qFont());
+        s.canvas.TextOut(60, 30, once);
+      } else {
+        s.canvas.TextOut(60, 30, text);
+      }
+      const QRect ink = s.canvas.TextInk(text).translated(60, 30);
+      const QRect box(QPoint(60, 30), s.canvas.TextExtent(text));
+      EXPECT_TRUE(ink.contains(s.inked())) << k.face << " " << k.text << (shaped ? " laid out once" : "");
+      EXPECT_TRUE(ink.contains(box)) << k.face << " " << k.text;
+      EXPECT_LE(ink.width(), box.width() + box.height()) << k.face << " " << k.text;
+    }
+  }
 }
 
 TEST(GdiCanvasText, FontColourDrawsTheTextAndLeavesThePen) {
