@@ -290,7 +290,8 @@ void ShapeList::scanNear(double minX, double minY, double maxX, double maxY, std
     const TQShape *s = slots_[i].shape;
     // Written so that bounds that are not numbers are listed rather than missed.
     if (!(s->MaxX < minX || s->MinX > maxX || s->MaxY < minY || s->MinY > maxY) &&
-        filter(s->MinX, s->MinY, s->MaxX, s->MaxY))
+        filter(s->MinX, s->MinY, s->MaxX, s->MaxY,
+               filter ? boundsKind(*s) : BoundsFilter::anyShape))
       out.push_back(static_cast<int>(i));
   }
 }

@@ -141,6 +141,27 @@ QRect canvas::shapePixels(const TQShape &s, const ViewMapping &m, long long pad,
       .intersected(QRect(0, 0, w, h));
 }
 
+double canvas::singleRounding(double a, double b, double c, double d) {
+  // A float keeps 24 bits: a value is rounded by at most 2^-23 of itself.
+  return std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)}) * 0x1p-23;
+}
+
+bool canvas::offeredLine(const ViewMapping &m, double minX, double minY, double maxX, double maxY,
+                         int kind, double &ax, double &ay, double &bx, double &by) {
+  if (kind != BoundsFilter::risingLine && kind != BoundsFilter::fallingLine)
+    return false;
+  const double off = singleRounding(minX, minY, maxX, maxY);
+  if (!(off * std::max(m.scaleX, m.scaleY) <= 1.0))
+    return false;
+  ax = (minX - m.left) * m.scaleX;
+  bx = (maxX - m.left) * m.scaleX;
+  // Pixel rows run down from the top: a rising line goes from the bottom row up.
+  const double low = (m.top - minY) * m.scaleY, high = (m.top - maxY) * m.scaleY;
+  ay = kind == BoundsFilter::risingLine ? low : high;
+  by = kind == BoundsFilter::risingLine ? high : low;
+  return true;
+}
+
 void canvas::drawBackgroundIn(TTarvikCanvas &c, GdiCanvas &g, const QRegion &region) {
   g.SetClipRegion(region);
   g.Brush.Color = c.BackColor;

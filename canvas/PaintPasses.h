@@ -114,6 +114,14 @@ WorldRect worldAround(const TTarvikCanvas &c, const ViewMapping &m, const QRect 
 // within the client.
 QRect shapePixels(const TQShape &s, const ViewMapping &m, long long pad, int w, int h);
 
+// A line a look-up's filter is offered (a diagonal of its bounds, those rounded outwards to
+// single precision) as a straight piece in the mapping's pixels: false when the rounding may
+// have moved it by more than a pixel, or it is no line.
+bool offeredLine(const ViewMapping &m, double minX, double minY, double maxX, double maxY, int kind,
+                 double &ax, double &ay, double &bx, double &by);
+// The most that rounding a coordinate as large as any of these to single precision moves it.
+double singleRounding(double a, double b, double c, double d);
+
 // The union of the rectangles, joined pairwise.
 QRegion unionOf(const std::vector<QRect> &rects);
 

@@ -382,11 +382,16 @@ void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     const canvas::RegionCells &cells;
     const canvas::ViewMapping &m;
   } near{cells, m};
-  const BoundsFilter wanted{[](const void *context, double x0, double y0, double x1, double y1) {
-                              const auto &n = *static_cast<const Near *>(context);
-                              return n.cells.meetsBounds(n.m, x0, y0, x1, y1);
-                            },
-                            &near};
+  // A line is looked at along itself, without reading it.
+  const BoundsFilter wanted{
+      [](const void *context, double x0, double y0, double x1, double y1, int kind) {
+        const auto &n = *static_cast<const Near *>(context);
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        if (canvas::offeredLine(n.m, x0, y0, x1, y1, kind, ax, ay, bx, by))
+          return n.cells.meetsPiece(ax, ay, bx, by);
+        return n.cells.meetsBounds(n.m, x0, y0, x1, y1);
+      },
+      &near};
   std::vector<int> &all = pc.positions;
   all.clear();
   const auto lookUp = [&](const QRect &r, std::vector<int> &out) {

@@ -15,8 +15,8 @@ RegionCells::RegionCells(const QRegion &region, int w, int h, long long pad)
   // A cell is within reach when it meets a piece widened by the pad and a few pixels more for
   // the truncation of the coordinates the tests below are given: every pixel within the pad of
   // the region lies in such a cell.
-  const int reach = static_cast<int>(std::min<long long>(std::max(pad, 0LL) + margin + 1,
-                                                         std::max(w_, h_)));
+  const int reach =
+      static_cast<int>(std::min<long long>(std::max(pad, 0LL) + margin + 1, std::max(w_, h_)));
   const QRect client(0, 0, w_, h_);
   const std::size_t stride = static_cast<std::size_t>(columns_) + 1;
   for (const QRect &piece : region) {
@@ -48,10 +48,9 @@ bool RegionCells::anyIn(long long x0, long long y0, long long x1, long long y1) 
   const long long p = static_cast<long long>(pad_) + margin + 1;
   if (x1 < -p || y1 < -p || x0 >= w_ + p || y0 >= h_ + p || x1 < x0 || y1 < y0)
     return false;
-  return anyCells(std::clamp<long long>(x0, 0, w_ - 1) / cell,
-                  std::clamp<long long>(y0, 0, h_ - 1) / cell,
-                  std::clamp<long long>(x1, 0, w_ - 1) / cell,
-                  std::clamp<long long>(y1, 0, h_ - 1) / cell);
+  return anyCells(
+      std::clamp<long long>(x0, 0, w_ - 1) / cell, std::clamp<long long>(y0, 0, h_ - 1) / cell,
+      std::clamp<long long>(x1, 0, w_ - 1) / cell, std::clamp<long long>(y1, 0, h_ - 1) / cell);
 }
 
 bool RegionCells::meets(const QRect &r) const {
@@ -79,31 +78,39 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
     return false;
   const double dx = bx - ax, dy = by - ay;
   const double ux = ax + dx * t0, uy = ay + dy * t0, vx = ax + dx * t1, vy = ay + dy * t1;
-  // Row of cells by row of cells, the columns the piece crosses there (its pixels lie within a
-  // pixel and a half of it: the margin of the cells' reach covers that).
+  // Rows of cells, the columns the piece crosses there (its pixels lie within a pixel and a
+  // half of it: the margin of the cells' reach covers that): first a block of rows at once,
+  // most of which lie away from the region, then row by row where the block has cells in reach.
   const double top = std::min(uy, vy), bottom = std::max(uy, vy);
   const double xPerY = dy != 0.0 ? dx / dy : 0.0;
-  const long long r0 =
-      std::clamp<long long>(static_cast<long long>(std::floor(top)), 0, h_ - 1) / cell;
-  const long long r1 =
-      std::clamp<long long>(static_cast<long long>(std::ceil(bottom)), 0, h_ - 1) / cell;
-  for (long long row = r0; row <= r1; ++row) {
+  const auto columns = [&](long long rowFrom, long long rowTo, long long &c0, long long &c1) {
     double x0 = std::min(ux, vx), x1 = std::max(ux, vx);
     if (dy != 0.0) {
       // The first and last rows also stand for what lies above and below the client.
-      const double ya = row == 0 ? top : std::max(static_cast<double>(row * cell), top);
+      const double ya = rowFrom == 0 ? top : std::max(static_cast<double>(rowFrom * cell), top);
       const double yb =
-          row == rows_ - 1 ? bottom : std::min(static_cast<double>(row * cell + cell), bottom);
+          rowTo == rows_ - 1 ? bottom : std::min(static_cast<double>(rowTo * cell + cell), bottom);
       const double xa = ux + (ya - uy) * xPerY, xb = ux + (yb - uy) * xPerY;
       x0 = std::max(x0, std::min(xa, xb));
       x1 = std::min(x1, std::max(xa, xb));
     }
-    const long long c0 =
-        std::clamp<long long>(static_cast<long long>(std::floor(x0)), 0, w_ - 1) / cell;
-    const long long c1 =
-        std::clamp<long long>(static_cast<long long>(std::ceil(x1)), 0, w_ - 1) / cell;
-    if (c0 <= c1 && anyCells(c0, row, c1, row))
-      return true;
+    c0 = std::clamp<long long>(static_cast<long long>(std::floor(x0)), 0, w_ - 1) / cell;
+    c1 = std::clamp<long long>(static_cast<long long>(std::ceil(x1)), 0, w_ - 1) / cell;
+    return c0 <= c1 && anyCells(c0, rowFrom, c1, rowTo);
+  };
+  constexpr long long block = 8;
+  const long long r0 =
+      std::clamp<long long>(static_cast<long long>(std::floor(top)), 0, h_ - 1) / cell;
+  const long long r1 =
+      std::clamp<long long>(static_cast<long long>(std::ceil(bottom)), 0, h_ - 1) / cell;
+  long long c0 = 0, c1 = 0;
+  for (long long from = r0; from <= r1; from += block) {
+    const long long to = std::min(from + block - 1, r1);
+    if (!columns(from, to, c0, c1))
+      continue;
+    for (long long row = from; row <= to; ++row)
+      if (columns(row, row, c0, c1))
+        return true;
   }
   return false;
 }

@@ -32,6 +32,19 @@ bool fitsEntry(double v) { return v >= -kLargestCoordinate && v <= kLargestCoord
 
 } // namespace
 
+int boundsKind(const TQShape &shape) {
+  if (shape.ShapeType != 3)
+    return BoundsFilter::anyShape;
+  const auto *line = dynamic_cast<const TQLine *>(&shape);
+  if (!line)
+    return BoundsFilter::anyShape;
+  // A line along an axis is both diagonals of its bounds.
+  return (line->X2 - line->X1 >= 0) == (line->Y2 - line->Y1 >= 0) || line->X2 == line->X1 ||
+                 line->Y2 == line->Y1
+             ? BoundsFilter::risingLine
+             : BoundsFilter::fallingLine;
+}
+
 std::size_t ShapeIndex::CellKeyHash::operator()(const CellKey &k) const noexcept {
   std::uint64_t h = static_cast<std::uint64_t>(k.ix) * 0x9E3779B97F4A7C15ULL;
   h ^= static_cast<std::uint64_t>(k.iy) + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
@@ -102,16 +115,30 @@ void ShapeIndex::add(TQShape *shape) {
   Cell &cell = cells_[static_cast<std::size_t>(lastCellId_)];
   shape->indexCell_ = lastCellId_;
   shape->indexEntry_ = static_cast<std::int32_t>(cell.entries.size());
-  cell.entries.push_back(Entry{shape->orderKey_, shape, roundedDown(minX), roundedDown(minY),
-                               roundedUp(maxX), roundedUp(maxY)});
+  static_assert(alignof(TQShape) > kKindBits);
+  cell.entries.push_back(Entry{
+      shape->orderKey_,
+      reinterpret_cast<std::uintptr_t>(shape) | static_cast<std::uintptr_t>(boundsKind(*shape)),
+      roundedDown(minX), roundedDown(minY), roundedUp(maxX), roundedUp(maxY)});
   ++levels_[level].entries;
 }
 
 // Takes entry i out by moving the last entry into its place, and tells that entry's shape.
+namespace {
+
+TQShape *shapeOf(const auto &entry) {
+  if constexpr (requires { entry.shape(); })
+    return entry.shape();
+  else
+    return entry.shape;
+}
+
+} // namespace
+
 template <class E> void ShapeIndex::takeOut(std::vector<E> &entries, std::size_t i) {
   if (i + 1 != entries.size()) {
     entries[i] = entries.back();
-    entries[i].shape->indexEntry_ = static_cast<std::int32_t>(i);
+    shapeOf(entries[i])->indexEntry_ = static_cast<std::int32_t>(i);
   }
   entries.pop_back();
 }
@@ -128,7 +155,7 @@ void ShapeIndex::remove(TQShape *shape) {
   if (where < 0 || static_cast<std::size_t>(where) >= cells_.size())
     return;
   Cell &cell = cells_[static_cast<std::size_t>(where)];
-  if (i < cell.entries.size() && cell.entries[i].shape == shape) {
+  if (i < cell.entries.size() && cell.entries[i].shape() == shape) {
     takeOut(cell.entries, i);
     --levels_[cell.level].entries;
   }
@@ -138,7 +165,7 @@ void ShapeIndex::collect(const Cell &cell, double minX, double minY, double maxX
                          std::vector<std::uint64_t> &keys, const BoundsFilter &filter) {
   for (const Entry &e : cell.entries)
     if (!(e.maxX < minX || e.minX > maxX || e.maxY < minY || e.minY > maxY) &&
-        filter(e.minX, e.minY, e.maxX, e.maxY))
+        filter(e.minX, e.minY, e.maxX, e.maxY, e.kind()))
       keys.push_back(e.key);
 }
 

@@ -12,15 +12,24 @@ class TQShape;
 // A further test of a shape's bounds that a look-up applies before it lists the shape: false
 // only when the shape is surely not wanted. A box it does not want holds nothing it wants, so a
 // look-up skips a cell whose shapes' bounds all lie in such a box. With no test every shape
-// found is listed.
+// found is listed. A straight line is offered as such: the diagonal of its bounds from the
+// lower-left corner to the upper-right (rising) or from the upper-left to the lower-right
+// (falling), those bounds rounded outwards to single precision, so that the line lies within a
+// unit in the last place of them of that diagonal.
 struct BoundsFilter {
-  bool (*wants)(const void *context, double minX, double minY, double maxX, double maxY) = nullptr;
+  static constexpr int anyShape = 0, risingLine = 1, fallingLine = 2;
+  bool (*wants)(const void *context, double minX, double minY, double maxX, double maxY,
+                int kind) = nullptr;
   const void *context = nullptr;
-  bool operator()(double minX, double minY, double maxX, double maxY) const {
-    return !wants || wants(context, minX, minY, maxX, maxY);
+  bool operator()(double minX, double minY, double maxX, double maxY, int kind = anyShape) const {
+    return !wants || wants(context, minX, minY, maxX, maxY, kind);
   }
   explicit operator bool() const { return wants != nullptr; }
 };
+
+// How a shape is offered to a filter: a straight line along the diagonal of its bounds, or any
+// shape within them.
+int boundsKind(const TQShape &shape);
 
 // A hierarchy of hashed grids: level L has square cells of base * 2^L world units, and a shape
 // lies in the one cell of the smallest level whose cells are wider than its bounds, the cell
@@ -54,12 +63,16 @@ public:
 
 private:
   static constexpr int kLevels = 40;
+  static constexpr std::uintptr_t kKindBits = 3;
   static constexpr std::int32_t kLoose = -2;
 
+  // The shape's address carries its kind in the low bits, which its alignment leaves clear.
   struct Entry {
     std::uint64_t key;
-    TQShape *shape;
+    std::uintptr_t tagged;
     float minX, minY, maxX, maxY;
+    TQShape *shape() const { return reinterpret_cast<TQShape *>(tagged & ~kKindBits); }
+    int kind() const { return static_cast<int>(tagged & kKindBits); }
   };
   struct LooseEntry {
     std::uint64_t key;

@@ -339,7 +339,7 @@ TEST(ShapePositionsNear, AFilterLeavesOutOnlyWhatItDoesNotWant) {
   struct Context {
     decltype(wantedBy) &f;
   } context{wantedBy};
-  const BoundsFilter filter{[](const void *c, double x0, double y0, double x1, double y1) {
+  const BoundsFilter filter{[](const void *c, double x0, double y0, double x1, double y1, int) {
                               return static_cast<const Context *>(c)->f(x0, y0, x1, y1);
                             },
                             &context};
@@ -358,12 +358,88 @@ TEST(ShapePositionsNear, AFilterLeavesOutOnlyWhatItDoesNotWant) {
       for (int i : all) {
         const TQShape &s = *d.m.Shapes[i];
         const bool listed = std::binary_search(got.begin(), got.end(), i);
-        if (meets(s, r) && wantedBy(s.MinX, s.MinY, s.MaxX, s.MaxY))
+        if (meets(s, r) && wantedBy(s.MinX, s.MinY, s.MaxX, s.MaxY)) {
           ASSERT_TRUE(listed) << why << ": shape at " << i << " lost";
+        }
       }
       ASSERT_TRUE(std::includes(all.begin(), all.end(), got.begin(), got.end())) << why;
       ASSERT_LT(got.size(), all.size() + 1) << why;
     }
+  }
+}
+
+// A line is offered to a filter along the diagonal of its bounds that it runs: a filter that
+// wants only what passes through a small square finds every line crossing it, by the index and
+// by the scan of a small drawing alike, and none of those whose bounds alone cover it.
+TEST(ShapePositionsNear, ALineIsOfferedAlongTheDiagonalItRuns) {
+  const Rect square{4700, 5700, 5300, 6300};
+  // Whether the piece a-b passes within `slack` of the square.
+  const auto crosses = [&](double ax, double ay, double bx, double by, double slack) {
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {ax - (square.minX - slack), (square.maxX + slack) - ax,
+                        ay - (square.minY - slack), (square.maxY + slack) - ay};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0)
+          return false;
+      } else if (p[k] < 0) {
+        t0 = std::max(t0, q[k] / p[k]);
+      } else {
+        t1 = std::min(t1, q[k] / p[k]);
+      }
+    }
+    return t0 <= t1;
+  };
+  struct Context {
+    decltype(crosses) &f;
+  } context{crosses};
+  const BoundsFilter alongLines{
+      [](const void *c, double x0, double y0, double x1, double y1, int kind) {
+        const auto &f = static_cast<const Context *>(c)->f;
+        if (kind == BoundsFilter::risingLine)
+          return f(x0, y0, x1, y1, 0.01);
+        if (kind == BoundsFilter::fallingLine)
+          return f(x0, y1, x1, y0, 0.01);
+        return true;
+      },
+      &context};
+  for (const int lines : {100, 3000}) {
+    DrawingModel m;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> at(0, 10000), angle(0, 6.283185307179586),
+        length(0, 12000);
+    for (int i = 0; i < lines; ++i) {
+      const double x = at(rng), y = at(rng), a = angle(rng), l = i % 10 == 0 ? 0.0 : length(rng);
+      // Every tenth along an axis.
+      const double c = i % 20 == 1 ? 1.0 : i % 20 == 2 ? 0.0 : std::cos(a);
+      const double s = i % 20 == 1 ? 0.0 : i % 20 == 2 ? 1.0 : std::sin(a);
+      m.DrawLine(x, y, x + c * l, y + s * l, 0);
+      m.DrawCircle(x, y, 30, 0);
+    }
+    std::vector<int> got;
+    m.ShapePositionsNear(0, 0, 1e5, 1e5, got, alongLines);
+    int crossing = 0, boundsOnly = 0;
+    for (int i = 0; i < m.Shapes.size(); ++i) {
+      const auto *line = dynamic_cast<const TQLine *>(m.Shapes[i]);
+      const bool listed = std::binary_search(got.begin(), got.end(), i);
+      if (!line) {
+        EXPECT_TRUE(listed) << "shape " << i;
+        continue;
+      }
+      const Rect box{line->MinX, line->MinY, line->MaxX, line->MaxY};
+      if (crosses(line->X1, line->Y1, line->X2, line->Y2, 0.0)) {
+        ++crossing;
+        EXPECT_TRUE(listed) << lines << " lines: line " << i << " lost";
+      } else if (!crosses(line->X1, line->Y1, line->X2, line->Y2, 1.0) && meets(*line, square) &&
+                 !(box.maxX - box.minX < 1 || box.maxY - box.minY < 1)) {
+        ++boundsOnly;
+        EXPECT_FALSE(listed) << lines << " lines: line " << i << " listed by its bounds";
+      }
+    }
+    EXPECT_GT(crossing, 0) << lines;
+    EXPECT_GT(boundsOnly, 0) << lines;
   }
 }
 
