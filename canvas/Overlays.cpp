@@ -441,7 +441,8 @@ void TTarvikCanvas::DrawEventLabelsOverlay(GdiCanvas &g) {
     auto it = texts.find(l.EventNumber);
     if (it == texts.end()) {
       const QString text = QString::number(l.EventNumber);
-      it = texts.insert(l.EventNumber, canvas::LabelText{text, g.TextWidth(text), QStaticText(), QRect()});
+      it = texts.insert(l.EventNumber,
+                        canvas::LabelText{text, g.TextWidth(text), QStaticText(), QRect()});
     }
     return *it;
   });

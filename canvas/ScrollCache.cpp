@@ -362,8 +362,47 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // Walking more shapes than half of what a full redraw draws costs about as much as one.
   long long walked = 0;
   const long long mostWalked = pc.drawn / 2 + 1024;
+  // A line that neither comes nor goes moves with the view unless an end's pixel number crosses
+  // the first column or row, or lies too far out to be moved: the others are left out of the
+  // look-ups unread, which spares most of the long lines crossing a band.
+  struct BandLook {
+    const ViewFrame &from, &to;
+    const ViewMapping &m;
+    int kx, ky;
+    bool across;
+  } look{from, to, mTo, kx, ky, false};
+  const BoundsFilter linesThatMayChange{
+      [](const void *context, double x0, double y0, double x1, double y1, int kind) {
+        if (kind == BoundsFilter::anyShape)
+          return true;
+        const auto &b = *static_cast<const BandLook *>(context);
+        const double off = 2 * singleRounding(x0, y0, x1, y1);
+        if (!(off < 1e300))
+          return true;
+        const auto between = [&](double v, double p, double q) {
+          return v >= std::min(p, q) - off && v <= std::max(p, q) + off;
+        };
+        if (between(x1, b.from.left, b.to.left) || between(x0, b.from.right, b.to.right) ||
+            between(y1, b.from.bottom, b.to.bottom) || between(y0, b.from.top, b.to.top))
+          return true;
+        if (!b.across)
+          return false;
+        const double slackX = std::abs(b.kx) + 2 + off * b.m.scaleX;
+        const double slackY = std::abs(b.ky) + 2 + off * b.m.scaleY;
+        // Near the first column or row, far out, or not a number.
+        const auto mayNotMove = [](double p, double slack) {
+          return !(std::fabs(p) >= slack && std::fabs(p) < (1 << 19));
+        };
+        return mayNotMove((x0 - b.m.left) * b.m.scaleX, slackX) ||
+               mayNotMove((x1 - b.m.left) * b.m.scaleX, slackX) ||
+               mayNotMove((b.m.top - y0) * b.m.scaleY, slackY) ||
+               mayNotMove((b.m.top - y1) * b.m.scaleY, slackY);
+      },
+      &look};
   for (const Band &band : bands) {
-    ShapePositionsNear(band.r.minX, band.r.minY, band.r.maxX, band.r.maxY, pc.nearby);
+    look.across = band.across;
+    ShapePositionsNear(band.r.minX, band.r.minY, band.r.maxX, band.r.maxY, pc.nearby,
+                       linesThatMayChange);
     walked += static_cast<long long>(pc.nearby.size());
     if (walked > mostWalked)
       return false;

@@ -498,15 +498,21 @@ TEST(PaintingScroll, WidePensLeavingAndComingBackByAnEdge) {
     // Shapes whose bounds lie a pixel or two inside the edge the view moves away from.
     const double inset = 1.5;
     const double x = k.px > 0 ? inset * unit : k.px < 0 ? (W - inset) * unit : W * unit / 2;
-    const double y = k.py > 0 ? inset * k.unitY : k.py < 0 ? (H - inset) * k.unitY : H * k.unitY / 2;
+    const double y = k.py > 0   ? inset * k.unitY
+                     : k.py < 0 ? (H - inset) * k.unitY
+                                : H * k.unitY / 2;
+    // A ring and a bar along the edge, apart, so that neither's pixels hide the other's.
     const double ax = k.px != 0 ? 0.0 : 30 * unit, ay = k.py != 0 ? 0.0 : 30 * k.unitY;
+    const double apartX = k.px != 0 ? 0.0 : W * unit / 4,
+                 apartY = k.py != 0 ? 0.0 : H * k.unitY / 4;
     for (TTarvikCanvas *c : {cached.get(), full.get()}) {
       for (int i = 0; i < 20; ++i)
         c->DrawLine(10 + i * 23.1, 5 + (i % 7) * 31, 40 + i * 19.3, 90 + (i % 5) * 37, 0);
-      const std::int32_t ring = c->DrawCircle(x, y, 0.0, 0);
+      const std::int32_t ring = c->DrawCircle(x - apartX, y - apartY, 0.0, 0);
       c->SetShapePenWidth(ring, 24);
       c->SetShapePenFg(ring, 0x00A000);
-      const std::int32_t bar = c->DrawLine(x - ax, y - ay, x + ax, y + ay, 0);
+      const double bx = x + apartX, by = y + apartY;
+      const std::int32_t bar = c->DrawLine(bx - ax, by - ay, bx + ax, by + ay, 0);
       c->SetShapePenWidth(bar, 14);
       c->SetShapePenFg(bar, 0xA00000);
     }

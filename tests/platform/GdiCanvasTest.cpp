@@ -456,9 +456,9 @@ TEST(GdiCanvasText, InkHoldsEveryPixelTheTextPutsDown) {
     const char *text;
   };
   const Case cases[] = {
-      {"Arial", 9, false, false, "12.3"},     {"Arial", 12, true, false, "-0.5"},
+      {"Arial", 9, false, false, "12.3"},           {"Arial", 12, true, false, "-0.5"},
       {"Times New Roman", 20, false, true, "fjf/"}, {"Courier New", 16, false, true, "Wjy"},
-      {"Arial", 28, true, true, "ff.fj"},    {"Consolas", 11, false, false, "987.6"},
+      {"Arial", 28, true, true, "ff.fj"},           {"Consolas", 11, false, false, "987.6"},
   };
   for (const Case &k : cases) {
     for (const bool shaped : {false, true}) {
@@ -479,7 +479,8 @@ TEST(GdiCanvasText, InkHoldsEveryPixelTheTextPutsDown) {
       }
       const QRect ink = s.canvas.TextInk(text).translated(60, 30);
       const QRect box(QPoint(60, 30), s.canvas.TextExtent(text));
-      EXPECT_TRUE(ink.contains(s.inked())) << k.face << " " << k.text << (shaped ? " laid out once" : "");
+      EXPECT_TRUE(ink.contains(s.inked()))
+          << k.face << " " << k.text << (shaped ? " laid out once" : "");
       EXPECT_TRUE(ink.contains(box)) << k.face << " " << k.text;
       EXPECT_LE(ink.width(), box.width() + box.height()) << k.face << " " << k.text;
     }
