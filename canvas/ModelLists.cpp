@@ -131,6 +131,7 @@ std::unique_ptr<TQShape> ShapeList::take(int pos) {
 }
 
 void ShapeList::detach(const Slot &slot) {
+  ++removals_;
   indexRemove(slot);
   if (spatialBuilt_)
     spatial_.remove(slot.shape);
@@ -402,6 +403,7 @@ void ShapeList::positionsNear(double minX, double minY, double maxX, double maxY
 void ShapeList::erase(int pos) { take(pos).reset(); }
 
 void ShapeList::clear() {
+  ++removals_;
   std::vector<Slot> old;
   old.swap(slots_);
   index_.clear();

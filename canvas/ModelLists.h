@@ -138,6 +138,9 @@ public:
 
   // The first shape in list order with that number, or null.
   TQShape *find(std::int32_t number) const;
+  // How many shapes have left the list so far: a shape held by its address since this last
+  // changed is still alive and listed.
+  std::uint64_t removals() const { return removals_; }
   // True when some shape in the list has that number.
   bool containsNumber(std::int32_t number) const;
   // Position of the first shape with that number, or -1.
@@ -196,6 +199,7 @@ private:
   // their positions without a search.
   std::size_t denseUpTo_ = 0;
   int lastLayer_ = 0;
+  std::uint64_t removals_ = 0;
   int *countMirror_;
   // The spatial index is built at the first query and again when the list has much outgrown
   // the cell size it was built for; until then the changes need not be filed.

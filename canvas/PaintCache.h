@@ -51,6 +51,8 @@ struct ShapeKey {
 struct DrawnText {
   std::int32_t number;
   QRect reach;
+  // The text itself, while the drawing has lost no shape since it was noted.
+  TQText *text = nullptr;
 };
 
 // The drawn texts by the cells of the client that their reach meets, so that a partial redraw
@@ -114,6 +116,8 @@ struct PaintCache {
   int lastPointX = -9999;
   int lastPointY = -9999;
   std::vector<DrawnText> texts;
+  // The drawing's removals when the texts' addresses were noted.
+  std::uint64_t textsRemovals = 0;
   TextIndex textIndex;
   // Shapes drawn or decided since with a pixel number (or a point's anchor, or a size against
   // the half pixel below which shapes are left out) within `pixelEdgeTolerance` of a whole pixel,

@@ -141,6 +141,12 @@ QRect canvas::shapePixels(const TQShape &s, const ViewMapping &m, long long pad,
       .intersected(QRect(0, 0, w, h));
 }
 
+TQText *canvas::drawnText(const TTarvikCanvas &c, const PaintCache &pc, const DrawnText &t) {
+  if (t.text && pc.textsRemovals == c.Shapes.removals() && t.text->ShapeNumber == t.number)
+    return t.text;
+  return dynamic_cast<TQText *>(c.FindShape(t.number));
+}
+
 double canvas::singleRounding(double a, double b, double c, double d) {
   // A float keeps 24 bits: a value is rounded by at most 2^-23 of itself.
   return std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)}) * 0x1p-23;

@@ -101,6 +101,10 @@ void noteDrawn(PaintCache &pc, const TQShape &s, const ViewMapping &m);
 QRect textReach(const TTarvikCanvas &c, const TQText &t, const platform::GdiCanvas &g, int w,
                 int h);
 
+// A text drawn: held by its address while the drawing has lost no shape since it was noted,
+// else found by its number (null when gone or no text).
+TQText *drawnText(const TTarvikCanvas &c, const PaintCache &pc, const DrawnText &t);
+
 // Where a text drawn now in the canvas's view puts its pixels.
 QRect reachNow(const TTarvikCanvas &c, TQText &t, int w, int h);
 

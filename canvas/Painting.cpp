@@ -169,10 +169,11 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
     if (record) {
       noteDrawn(*record, *s, mapping);
       // A text shape is always a TQText; anything else claiming type 11 is redrawn in full.
-      const auto *text = dynamic_cast<const TQText *>(s);
+      auto *text = dynamic_cast<TQText *>(s);
       const QRect everywhere(QPoint(-(1 << 30), -(1 << 30)), QPoint(1 << 30, 1 << 30));
       record->texts.push_back(
-          DrawnText{s->ShapeNumber, text ? textReach(c, *text, g, w, h) : everywhere});
+          DrawnText{s->ShapeNumber, text ? textReach(c, *text, g, w, h) : everywhere, text});
+      record->textsRemovals = c.Shapes.removals();
     }
   }
   finish(false);
@@ -500,7 +501,7 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     const DrawnText &t = pc.texts[k];
     if (!damaged.intersects(t.reach))
       continue;
-    TQShape *s = FindShape(t.number);
+    TQShape *s = canvas::drawnText(*this, pc, t);
     if (!s || s->ShapeType != 11)
       return false;
     drawWithContrast(*this, *s, g, w, h);

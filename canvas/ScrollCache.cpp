@@ -516,7 +516,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   std::vector<DrawnText> texts;
   texts.reserve(pc.texts.size());
   for (const DrawnText &t : pc.texts) {
-    auto *text = dynamic_cast<TQText *>(FindShape(t.number));
+    TQText *text = drawnText(*this, pc, t);
     if (!text)
       return false;
     if (textsOut.count(t.number)) {
@@ -542,10 +542,10 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       d += t.reach.intersected(client);
       const QRect reach = reachNow(*this, *text, w, h);
       d += reach.intersected(client);
-      texts.push_back(DrawnText{t.number, reach});
+      texts.push_back(DrawnText{t.number, reach, text});
       continue;
     }
-    texts.push_back(t);
+    texts.push_back(DrawnText{t.number, t.reach, text});
   }
   // Texts that came in take their place in the drawing order (the list keeps it).
   for (const auto &[i, text] : textsIn) {
@@ -563,7 +563,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
         hi = mid;
     }
     texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(lo),
-                 DrawnText{text->ShapeNumber, reach});
+                 DrawnText{text->ShapeNumber, reach, text});
   }
 
   if (static_cast<long long>(pc.drawn) + coming + pc.reported >= maxDrawsPerPaint)
@@ -582,6 +582,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   if (!rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
     return false;
   pc.texts = std::move(texts);
+  pc.textsRemovals = Shapes.removals();
   pc.textIndex.forget();
 
   shiftImage(BackBuffer, kx, ky);

@@ -477,6 +477,34 @@ TEST(PaintingScroll, LinesWhoseEndCrossesTheFirstColumnOrRowAreDrawnAnew) {
   }
 }
 
+// The texts a pan keeps are held by their addresses only while the drawing loses no shape:
+// shapes and texts deleted between pans, the texts drawn again after, show what a full repaint
+// shows (and, under the address sanitizer, no freed text is read).
+TEST(PaintingScroll, ShapesAndTextsDeletedBetweenPans) {
+  auto cached = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
+  auto full = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
+  std::vector<std::int32_t> texts[2], lines[2];
+  for (int n = 0; n < 2; ++n) {
+    TTarvikCanvas &c = n == 0 ? *cached : *full;
+    for (int i = 0; i < 12; ++i) {
+      texts[n].push_back(
+          c.TextAdd(0, QStringLiteral("T%1").arg(i), 20 + i * 45.3, 30 + i * 19.1, 0));
+      lines[n].push_back(c.DrawLine(i * 51.7, -20, 30 + i * 43.1, 300, 0));
+    }
+  }
+  render(*cached);
+  for (int round = 0; round < 6; ++round) {
+    for (int n = 0; n < 2; ++n) {
+      TTarvikCanvas &c = n == 0 ? *cached : *full;
+      c.ShapeDelete(round % 2 == 0 ? lines[n][round] : texts[n][round]);
+      c.WorldPan(round % 2 == 0 ? unit : 0.0, round % 2 == 0 ? 0.0 : -tallUnit);
+    }
+    expectSame(render(*cached), fullRepaint(*full), "round " + std::to_string(round));
+    if (!panAlikeAndCompare(*cached, *full, unit, tallUnit, 2, "round " + std::to_string(round)))
+      return;
+  }
+}
+
 // A shape with a wide pen that leaves the view by a pan takes with it the pixels its pen still
 // laid inside the view, and puts them back when it comes in again: nothing else marks those
 // pixels as changed.
