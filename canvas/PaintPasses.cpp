@@ -189,7 +189,15 @@ void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
   const double half = ww / w * 0.5;
   const AnchorMapping anchor(currentViewFrame(c));
   const int count = c.Shapes.size();
-  for (int i : positions) {
+  // The listed shapes lie scattered over the drawing: each is asked for a few ahead, so that
+  // their reads overlap.
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    if (k + prefetchAhead < positions.size()) {
+      const int next = positions[k + prefetchAhead];
+      if (next >= 0 && next < count)
+        prefetchShape(c.Shapes[next]);
+    }
+    const int i = positions[k];
     if (i < from || i >= to || i < 0 || i >= count)
       continue;
     TQShape *s = c.Shapes[i];

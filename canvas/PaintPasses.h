@@ -38,6 +38,15 @@ private:
   std::unordered_set<int> sparse_;
 };
 
+// Shapes live apart on the heap; asking for the next ones early hides most of the wait for
+// memory when a large drawing is walked. Only a hint: nothing is read here.
+constexpr int prefetchAhead = 8;
+
+inline void prefetchShape(const TQShape *s) {
+  __builtin_prefetch(s);
+  __builtin_prefetch(&s->MinX);
+}
+
 inline bool missesFrame(const ViewFrame &f, const TQShape &s) {
   return s.MaxX < f.left || s.MinX > f.right || s.MaxY < f.bottom || s.MinY > f.top;
 }

@@ -25,15 +25,6 @@ using platform::GdiCanvas;
 
 namespace {
 
-// Shapes live apart on the heap; asking for the next ones early hides most of the wait for
-// memory when a large drawing is walked. Only a hint: nothing is read here.
-constexpr int prefetchAhead = 8;
-
-void prefetchShape(const TQShape *s) {
-  __builtin_prefetch(s);
-  __builtin_prefetch(&s->MinX);
-}
-
 // The shapes of one redraw in drawing order: those whose bounds meet the view, found through
 // the drawing's positions near a rectangle; or every shape (null) when the view is upside down,
 // or when the last redraw found most of the drawing in a view not much smaller, where a walk
@@ -410,30 +401,6 @@ void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
   }
-  // A long slanted line's bounds meet cells its pixels never come near: lines are sorted out by
-  // the cells along them.
-  // The listed shapes are read here for the first time, scattered over the drawing: each is
-  // asked for a few ahead, so that their reads overlap.
-  const int count = Shapes.size();
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    if (k + prefetchAhead < all.size()) {
-      const int ahead = all[k + prefetchAhead];
-      if (ahead >= 0 && ahead < count)
-        prefetchShape(Shapes[ahead]);
-    }
-    const int i = all[k];
-    if (i < 0 || i >= count)
-      continue;
-    const TQShape &s = *Shapes[i];
-    if (s.ShapeType == 3)
-      if (const auto *l = dynamic_cast<const TQLine *>(&s))
-        if (!cells.meetsPiece((l->X1 - m.left) * m.scaleX, (m.top - l->Y1) * m.scaleY,
-                              (l->X2 - m.left) * m.scaleX, (m.top - l->Y2) * m.scaleY))
-          continue;
-    all[kept++] = i;
-  }
-  all.resize(kept);
   drawListedShapes(*this, pc, g, all, from, to);
 }
 
