@@ -436,10 +436,14 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
         } else if (s->ShapeType != 11) {
           if (after && (overhangOf(*s, mTo) > pc.overhang || unmovable(*s, mTo)))
             return false;
-          // Its pixels come or go: where they lie now, or where they lay, moved with the view.
+          // Its pixels come or go: where they lie now, or where they lay, moved with the view;
+          // a line's along itself, not over the box around it.
           const ViewMapping &m = after ? mTo : mFrom;
-          const QRect r = shapePixels(*s, m, overhangOf(*s, m) + 2, w, h);
-          strips.push_back(after ? r : shifted(r, kx, ky).intersected(client));
+          const std::size_t first = strips.size();
+          addChangedShape(strips, *s, m, overhangOf(*s, m) + 2, client);
+          if (!after)
+            for (std::size_t k = first; k < strips.size(); ++k)
+              strips[k] = shifted(strips[k], kx, ky).intersected(client);
         }
       }
       if (band.across && point && before == after) {
