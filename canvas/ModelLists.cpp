@@ -20,6 +20,35 @@ constexpr std::uint64_t kFirstKey = std::uint64_t{1} << 62;
 // The key a shape at position i has while nothing below it was moved, taken out or put between.
 constexpr std::uint64_t freshKey(std::size_t i) { return kFirstKey + i * kKeyGap; }
 
+// Puts keys in order. A look-up finds thousands of keys that differ in a few of their bytes
+// only (a position times the gap): sorted byte by byte from the lowest, passing over the bytes
+// all keys share, they cost a few passes over them instead of a comparison sort's branches.
+void sortKeys(std::vector<std::uint64_t> &keys, std::vector<std::uint64_t> &spare) {
+  if (keys.size() < 256) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  std::uint32_t counts[8][256] = {};
+  for (const std::uint64_t k : keys)
+    for (int b = 0; b < 8; ++b)
+      ++counts[b][(k >> (8 * b)) & 0xff];
+  spare.resize(keys.size());
+  for (int b = 0; b < 8; ++b) {
+    std::uint32_t *c = counts[b];
+    if (c[(keys.front() >> (8 * b)) & 0xff] == keys.size())
+      continue;
+    std::uint32_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      const std::uint32_t here = c[v];
+      c[v] = sum;
+      sum += here;
+    }
+    for (const std::uint64_t k : keys)
+      spare[c[(k >> (8 * b)) & 0xff]++] = k;
+    keys.swap(spare);
+  }
+}
+
 } // namespace
 
 ShapeList::ShapeList(int *countMirror) : countMirror_(countMirror) { syncCount(); }
@@ -368,7 +397,7 @@ void ShapeList::positionsNear(double minX, double minY, double maxX, double maxY
     keys.clear();
     return scanNear(minX, minY, maxX, maxY, out, filter);
   }
-  std::sort(keys.begin(), keys.end());
+  sortKeys(keys, sortSpare_);
   out.reserve(keys.size());
   // Each key's position: read off the key in the part of the list whose keys are as first
   // given, else searched for from the previous one with steps that double.

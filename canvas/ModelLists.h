@@ -206,7 +206,7 @@ private:
   mutable ShapeIndex spatial_;
   mutable bool spatialBuilt_ = false;
   mutable std::size_t spatialBuiltFor_ = 0;
-  mutable std::vector<std::uint64_t> scratch_;
+  mutable std::vector<std::uint64_t> scratch_, sortSpare_;
   struct Spread {
     double minX = 0.0, minY = 0.0, maxX = -1.0, maxY = -1.0;
   };

@@ -499,6 +499,35 @@ TEST(ShapePositionsNear, KeepsOrderThroughManyInsertsAtOnePlace) {
   ASSERT_NO_FATAL_FAILURE(expectCountsMatchScan(m, "inserts"));
 }
 
+// A look-up that finds hundreds of shapes puts them in order by their keys byte by byte: shapes
+// sent to the back or the front, or put between others, have keys apart from those first given
+// in bytes of their own, and still come out in drawing order.
+TEST(ShapePositionsNear, HundredsFoundComeInDrawingOrder) {
+  DrawingModel m;
+  for (int i = 0; i < 4000; ++i)
+    m.DrawPoint(i % 100, i / 100, 0);
+  std::vector<int> got;
+  m.ShapePositionsNear(0, 0, 1, 1, got); // builds the index
+  std::mt19937 rng(5);
+  for (int i = 0; i < 600; ++i) {
+    const int at = static_cast<int>(rng() % static_cast<unsigned>(m.Shapes.size()));
+    if (i % 3 == 0) {
+      m.ShapeToBack(m.Shapes[at]->ShapeNumber);
+    } else if (i % 3 == 1) {
+      m.ShapeToFront(m.Shapes[at]->ShapeNumber);
+    } else {
+      auto p = std::make_unique<TQPoint>(20.5, 10.5, 0.0, 0);
+      p->ShapeNumber = m.takeShapeNumber();
+      m.Shapes.insert(at, std::move(p));
+    }
+  }
+  // 15 x 8 points of the grid and the 200 put between, with some near them: under an eighth of
+  // the drawing, so the index answers.
+  ASSERT_NO_FATAL_FAILURE(expectNearMatchesScan(m, {10.0, 5.0, 24.0, 12.0}, "hundreds"));
+  m.ShapePositionsNear(10.0, 5.0, 24.0, 12.0, got);
+  EXPECT_GE(got.size(), 15u * 8u + 200u);
+}
+
 // The vessel layer of a large drawing: clearing and restyling it touch only its own shapes,
 // and a restyle that changes nothing reports nothing.
 TEST(LayerWalks, SmallLayerAtTheTopOfALargeDrawing) {
