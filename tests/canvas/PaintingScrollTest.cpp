@@ -551,6 +551,66 @@ TEST(PaintingScroll, WidePensLeavingAndComingBackByAnEdge) {
   }
 }
 
+// A wide pen lays pixels in the strip a pan uncovers from a line whose path runs well inside
+// the view, farther from the strip than a one-pixel line's pixels ever lie: the line is drawn
+// there all the same. Lines along each edge, their paths 6 to 18 pixels in from it, with pens
+// of 1 to 41 pixels, below the topmost shapes; the view moves towards them and back.
+TEST(PaintingScroll, WidePensReachTheUncoveredStripFromInside) {
+  struct Case {
+    const char *name;
+    double unitY;
+    int px, py; // the edge the lines run along: the view moves that way
+  };
+  const Case cases[] = {{"along the right edge", unit, 1, 0},
+                        {"along the left edge", unit, -1, 0},
+                        {"along the top edge", unit, 0, 1},
+                        {"along the bottom edge", unit, 0, -1},
+                        {"along the top edge, pixels not square", tallUnit, 0, 1},
+                        {"along the right edge, pixels not square", tallUnit, 1, 0}};
+  for (const Case &k : cases) {
+    auto cached = makeCanvas(W, H, 0, H * k.unitY, W * unit, 0, true);
+    auto full = makeCanvas(W, H, 0, H * k.unitY, W * unit, 0, true);
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      // Thin lines across the view, under the wide ones.
+      for (int i = 0; i < 12; ++i)
+        c->DrawLine(10 + i * 23.1, 5 + (i % 7) * 31, 40 + i * 19.3, 90 + (i % 5) * 37, 0);
+      const int pens[] = {1, 9, 17, 25, 33, 41};
+      for (int i = 0; i < 6; ++i) {
+        const double in = 6 + 2.4 * i; // pixels from the edge to the path
+        // A piece of the edge of its own for each line, slightly slanted.
+        const double from = 0.05 + 0.15 * i, to = from + 0.12;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (k.px != 0) {
+          const double x = k.px > 0 ? (W - in) * unit : in * unit;
+          x0 = x;
+          x1 = x + 0.3 * unit;
+          y0 = from * H * k.unitY;
+          y1 = to * H * k.unitY;
+        } else {
+          const double y = k.py > 0 ? (H - in) * k.unitY : in * k.unitY;
+          y0 = y;
+          y1 = y + 0.3 * k.unitY;
+          x0 = from * W * unit;
+          x1 = to * W * unit;
+        }
+        const std::int32_t line = c->DrawLine(x0, y0, x1, y1, 0);
+        c->SetShapePenWidth(line, pens[i]);
+        c->SetShapePenFg(line, 0x2000A0 + 0x200000 * i);
+      }
+      // The topmost shapes are drawn over a kept image of those below: more lines on top, so
+      // that the wide ones lie below.
+      for (int i = 0; i < 40; ++i)
+        c->DrawLine(20 + i * 5.3, 40 + (i % 9) * 17, 60 + i * 4.1, 70 + (i % 4) * 29, 0);
+    }
+    render(*cached);
+    const std::uint64_t before = cached->fullRedrawCount();
+    for (int sign : {1, -1})
+      if (!panAlikeAndCompare(*cached, *full, sign * k.px * unit, sign * k.py * k.unitY, 3, k.name))
+        return;
+    EXPECT_EQ(cached->fullRedrawCount(), before) << k.name << ": the pans were not drawn in part";
+  }
+}
+
 // A hatched fill put on top of the drawing is drawn by a partial redraw over the image of what
 // lies below the topmost shapes. Its hatch is held to the client's corner, so the pans that
 // follow may not scroll it: whatever draws it must note that, the partial redraw included.
