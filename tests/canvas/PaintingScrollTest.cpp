@@ -551,11 +551,12 @@ TEST(PaintingScroll, WidePensLeavingAndComingBackByAnEdge) {
   }
 }
 
-// A wide pen lays pixels in the strip a pan uncovers from a line whose path runs well inside
-// the view, farther from the strip than a one-pixel line's pixels ever lie: the line is drawn
-// there all the same. Lines along each edge, their paths 6 to 18 pixels in from it, with pens
-// of 1 to 41 pixels, below the topmost shapes; the view moves towards them and back.
-TEST(PaintingScroll, WidePensReachTheUncoveredStripFromInside) {
+// Wide pens by the edge a pan uncovers, below the topmost shapes. A line whose path runs well
+// inside the view lays pixels in the uncovered strip from farther than a one-pixel line's pixels
+// ever lie; a line whose bounds lie just beyond the edge comes in with the pan, its pen reaching
+// well past the strip, and leaves again on the way back. Paths 6 to 18 pixels in from the edge
+// and 1 to 3.5 pixels out, pens of 1 to 41 pixels; the view moves towards them and back.
+TEST(PaintingScroll, WidePensNearTheEdgeAPanUncovers) {
   struct Case {
     const char *name;
     double unitY;
@@ -570,32 +571,35 @@ TEST(PaintingScroll, WidePensReachTheUncoveredStripFromInside) {
   for (const Case &k : cases) {
     auto cached = makeCanvas(W, H, 0, H * k.unitY, W * unit, 0, true);
     auto full = makeCanvas(W, H, 0, H * k.unitY, W * unit, 0, true);
+    // A slightly slanted line `in` pixels from the edge (beyond it when negative), along its
+    // own piece of the edge.
+    const auto alongEdge = [&](TTarvikCanvas &c, double in, double from, double to, int pen,
+                               TColor colour) {
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if (k.px != 0) {
+        x0 = k.px > 0 ? (W - in) * unit : in * unit;
+        x1 = x0 + k.px * 0.3 * unit;
+        y0 = from * H * k.unitY;
+        y1 = to * H * k.unitY;
+      } else {
+        y0 = k.py > 0 ? (H - in) * k.unitY : in * k.unitY;
+        y1 = y0 + k.py * 0.3 * k.unitY;
+        x0 = from * W * unit;
+        x1 = to * W * unit;
+      }
+      const std::int32_t line = c.DrawLine(x0, y0, x1, y1, 0);
+      c.SetShapePenWidth(line, pen);
+      c.SetShapePenFg(line, colour);
+    };
     for (TTarvikCanvas *c : {cached.get(), full.get()}) {
       // Thin lines across the view, under the wide ones.
       for (int i = 0; i < 12; ++i)
         c->DrawLine(10 + i * 23.1, 5 + (i % 7) * 31, 40 + i * 19.3, 90 + (i % 5) * 37, 0);
       const int pens[] = {1, 9, 17, 25, 33, 41};
       for (int i = 0; i < 6; ++i) {
-        const double in = 6 + 2.4 * i; // pixels from the edge to the path
-        // A piece of the edge of its own for each line, slightly slanted.
-        const double from = 0.05 + 0.15 * i, to = from + 0.12;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (k.px != 0) {
-          const double x = k.px > 0 ? (W - in) * unit : in * unit;
-          x0 = x;
-          x1 = x + 0.3 * unit;
-          y0 = from * H * k.unitY;
-          y1 = to * H * k.unitY;
-        } else {
-          const double y = k.py > 0 ? (H - in) * k.unitY : in * k.unitY;
-          y0 = y;
-          y1 = y + 0.3 * k.unitY;
-          x0 = from * W * unit;
-          x1 = to * W * unit;
-        }
-        const std::int32_t line = c->DrawLine(x0, y0, x1, y1, 0);
-        c->SetShapePenWidth(line, pens[i]);
-        c->SetShapePenFg(line, 0x2000A0 + 0x200000 * i);
+        const double from = 0.05 + 0.15 * i;
+        alongEdge(*c, 6 + 2.4 * i, from, from + 0.12, pens[i], 0x2000A0 + 0x200000 * i);
+        alongEdge(*c, -1 - 0.5 * i, from + 0.04, from + 0.1, pens[5 - i], 0x00A020 + 0x002000 * i);
       }
       // The topmost shapes are drawn over a kept image of those below: more lines on top, so
       // that the wide ones lie below.
@@ -605,7 +609,7 @@ TEST(PaintingScroll, WidePensReachTheUncoveredStripFromInside) {
     render(*cached);
     const std::uint64_t before = cached->fullRedrawCount();
     for (int sign : {1, -1})
-      if (!panAlikeAndCompare(*cached, *full, sign * k.px * unit, sign * k.py * k.unitY, 3, k.name))
+      if (!panAlikeAndCompare(*cached, *full, sign * k.px * unit, sign * k.py * k.unitY, 5, k.name))
         return;
     EXPECT_EQ(cached->fullRedrawCount(), before) << k.name << ": the pans were not drawn in part";
   }
