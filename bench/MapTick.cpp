@@ -10,7 +10,9 @@
 // lines across it (tools/ScatteredDrawing.h), the fixed 100 m grid on, following the boat: the
 // tick pans by a pixel about every twenty ticks, as following does at survey speed.
 // BM_MapPan measures one paint in that view: a full redraw (mode 0) against a one-pixel pan along
-// x (1) or y (2), back and forth; pan_vs_full is the pan's median over the full redraw's.
+// x (1) or y (2), back and forth; pan_vs_full is the pan's median over the full redraw's. View 4
+// is TarvikDrawingMaker's drawing of short shapes and texts, 11 km across both ways, so that on
+// the wider than tall client its pixels are not square either.
 #include "BenchSupport.h"
 #include "canvas/TarvikCanvas.h"
 #include "navigator/CreateNavigatorWindows.h"
@@ -62,8 +64,8 @@ std::unique_ptr<Program> program;
 int builtShapes = -1;
 bool builtLabels = false;
 bool builtChart = false;
-// Median full redraw of the stored view by drawing size, for the pans to be set against.
-std::map<int, double> fullRedrawMs;
+// Median full redraw by drawing size and view, for the pans to be set against.
+std::map<std::pair<int, int>, double> fullRedrawMs;
 
 void configure(NavigatorWindows &w) {
   SensorSettingsValues &v = w.FGPS->Model.Values;
@@ -298,9 +300,16 @@ BENCHMARK(BM_MapTickSounding)
 void BM_MapPan(benchmark::State &state) {
   const int shapes = static_cast<int>(state.range(0));
   const int mode = static_cast<int>(state.range(1));
-  NavigatorWindows &w = build(shapes, true, true);
+  const int view = static_cast<int>(state.range(2));
+  NavigatorWindows &w = build(shapes, true, view == 3);
   TTarvikCanvas &c = *w.FNav->fcad;
-  storedView(c);
+  if (view == 3) {
+    storedView(c);
+  } else {
+    const double across = areaSize * 1.1;
+    c.WorldSet(centreE - across / 2, centreN + across / 2, centreE + across / 2,
+               centreN - across / 2);
+  }
   (void)c.grab();
   const double px = (c.WorldRight - c.WorldLeft) / std::max(c.width(), 1);
   const double py = (c.WorldTop - c.WorldBottom) / std::max(c.height(), 1);
@@ -320,14 +329,16 @@ void BM_MapPan(benchmark::State &state) {
   state.counters["median_ms"] = paint;
   state.counters["full_redraws"] =
       static_cast<double>(c.fullRedrawCount() - redrawsBefore) / std::max<double>(times.size(), 1);
+  const std::pair<int, int> drawing{shapes, view};
   if (mode == 0)
-    fullRedrawMs[shapes] = paint;
-  else if (fullRedrawMs.count(shapes) && fullRedrawMs[shapes] > 0)
-    state.counters["pan_vs_full"] = paint / fullRedrawMs[shapes];
+    fullRedrawMs[drawing] = paint;
+  else if (fullRedrawMs.count(drawing) && fullRedrawMs[drawing] > 0)
+    state.counters["pan_vs_full"] = paint / fullRedrawMs[drawing];
 }
 BENCHMARK(BM_MapPan)
-    ->ArgsProduct({{1000, 200000}, {0, 1, 2}})
-    ->ArgNames({"shapes", "mode"})
+    ->ArgsProduct({{1000, 200000}, {0, 1, 2}, {3}})
+    ->ArgsProduct({{500000}, {0, 1, 2}, {4}})
+    ->ArgNames({"shapes", "mode", "view"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
