@@ -49,6 +49,15 @@ bool wholePixelShift(const canvas::ViewFrame &from, const canvas::ViewFrame &to,
   return true;
 }
 
+// Whether thinning's anchors, placed by the horizontal scale in both directions, move by the
+// pan's own pixels: along y they do not when the view's pixels are not square.
+bool anchorsMoveWithPan(const canvas::ViewFrame &from, const canvas::ViewFrame &to, int kx,
+                        int ky) {
+  const AnchorMapping a(to);
+  const double ax = (from.left - to.left) / a.wpp, ay = (to.top - from.top) / a.wpp;
+  return std::fabs(ax - kx) <= 1e-6 && std::fabs(ay - ky) <= 1e-6;
+}
+
 // Moves the pixels of a 32-bit image by (kx, ky); what moves in from outside keeps its old
 // pixels, to be drawn anew.
 void shiftImage(QImage &image, int kx, int ky) {
@@ -301,6 +310,12 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   if (pc.capReached || pc.unmovable || pc.overhang > maxPartialOverhang ||
       BackBuffer.depth() != 32 || !canvas::finiteView(*this) || (GridVisible && GridMode == 1) ||
       OnDrawBelowShapes)
+    return false;
+  // A point is kept or left out by its anchor's distance from the last point drawn. Anchors
+  // moved by a fraction of a pixel change those distances by a pixel here and there, so any
+  // point in the view may be decided anew: only a full redraw follows that.
+  const bool anchorsMove = anchorsMoveWithPan(from, to, kx, ky);
+  if (!anchorsMove && (pc.lastPointX != -9999 || pc.lastPointY != -9999))
     return false;
   const int w = to.width, h = to.height;
   const canvas::ViewMapping mFrom(from.left, from.right, from.top, from.bottom, w, h);
@@ -583,7 +598,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   if (pixelArea(d) * 8 > static_cast<long long>(w) * h * 7)
     return false;
   // Last of the tests that may still give up: what follows changes the recorded facts.
-  if (!rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
+  if ((!anchorsMove && !pointEdits.empty()) ||
+      !rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
     return false;
   pc.texts = std::move(texts);
   pc.textsRemovals = Shapes.removals();

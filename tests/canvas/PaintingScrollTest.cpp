@@ -651,3 +651,27 @@ TEST(PaintingScroll, AHatchPutOnTopIsNotScrolledByThePansAfterIt) {
       return;
   }
 }
+
+// Thinning places each point's anchor by the horizontal scale in both directions: in a view
+// whose pixels are not square a pan by whole pixels along y moves the anchors by a fraction of
+// a pixel, and a point two to three anchor pixels from the last one drawn may be kept or left
+// out anew anywhere in the view, not only where points came or went.
+TEST(PaintingScroll, ThinningDecidedAnewWhenAnchorsMoveByFractions) {
+  for (const double unitY : {tallUnit, 4.1}) {
+    auto cached = makeCanvas(W, H, 0, H * unitY, W * unit, 0, true);
+    auto full = makeCanvas(W, H, 0, H * unitY, W * unit, 0, true);
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      // Tracks of points 2 to 3 anchor pixels apart down the view, slanting a little, and
+      // one crossing the bottom edge so that points come and go.
+      for (int t = 0; t < 8; ++t)
+        for (int i = 0; i < 60; ++i)
+          c->DrawPoint((20 + t * 27 + i * 0.11 * t) * unit,
+                       (H * unitY) - (5 + i * (2.2 + 0.1 * t)) * unit, 0);
+    }
+    render(*cached);
+    const std::string name = "unitY " + std::to_string(unitY);
+    for (int sign : {1, -1})
+      if (!panAlikeAndCompare(*cached, *full, 0.0, sign * unitY, 7, name))
+        return;
+  }
+}
