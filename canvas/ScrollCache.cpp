@@ -3,6 +3,7 @@
 #include "canvas/PaintCache.h"
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
+#include "canvas/PanThinning.h"
 #include "canvas/SegmentClip.h"
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
@@ -77,128 +78,6 @@ void shiftImage(QImage &image, int kx, int ky) {
   else
     for (int y = 0; y < h + ky; ++y)
       move(y - ky, y);
-}
-
-// Thinning decides again, as a full redraw of `to` would, which points it leaves out, given the
-// points that came into the view or left it (`edits`, positions in the drawing order). A point's
-// fate depends only on the last point drawn before it: from the first edit on the decisions are
-// made anew, and once the last point drawn is again the one the old decisions had, they hold up
-// to the next edit. The points whose fate changed, and those that came or went, go to `damage`.
-// False when the decisions cannot be followed (a point not moving by the pan's pixels, or too
-// long a walk): the view is drawn whole.
-bool rethinPoints(TTarvikCanvas &c, PaintCache &pc, const canvas::ViewFrame &from,
-                  const canvas::ViewFrame &to, int kx, int ky, std::vector<int> &edits,
-                  long long pad, QRegion &damage) {
-  if (edits.empty())
-    return true;
-  std::sort(edits.begin(), edits.end());
-  edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
-  const int n = c.Shapes.size();
-  const LayerFlags layers(c.Layers, c.NextLayerIndex);
-  const AnchorMapping anchorFrom(from), anchorTo(to);
-  const int w = to.width, h = to.height;
-  const canvas::ViewMapping mFrom(from.left, from.right, from.top, from.bottom, w, h);
-  const canvas::ViewMapping mTo(to.left, to.right, to.top, to.bottom, w, h);
-  // The drawing is walked in its order (positions are shapes' places in it) from the first edit
-  // on. Points are few among the shapes and the walk stops where the decisions meet the old
-  // ones again, mostly a few points on: a look-up of the shapes near both views would cost more
-  // than the walk.
-  const auto counted = [&](const TQShape *s) {
-    return s->ShapeType == 17 && s->Visible && layers.drawn(s->Layer) && isPoint(*s);
-  };
-  constexpr long long mostSteps = 1 << 17;
-  long long steps = 0;
-  const Pixel none{-9999, -9999};
-  // The last point drawn before position p and after position stop, by the old decisions (which
-  // hold there); `otherwise` when there is none.
-  const auto drawnBefore = [&](long long p, long long stop, Pixel otherwise) {
-    for (long long q = std::min<long long>(p, n) - 1; q > stop && q >= 0 && steps < mostSteps;
-         --q) {
-      const TQShape *s = c.Shapes[static_cast<int>(q)];
-      if (!counted(s))
-        continue;
-      ++steps;
-      if (!missesFrame(to, *s) && !pc.isThinned(s))
-        return anchorTo(static_cast<const TQPoint *>(s)->X, static_cast<const TQPoint *>(s)->Y);
-    }
-    return otherwise;
-  };
-  const auto same = [](Pixel a, Pixel b) { return a.x == b.x && a.y == b.y; };
-
-  long long p = edits.front();
-  Pixel now = drawnBefore(p, -1, none);
-  Pixel before = now; // the old decisions' last point drawn, in the pixels of `to`
-  std::size_t e = 0;
-  bool toTheEnd = true;
-  while (p < n) {
-    const int i = static_cast<int>(p++);
-    if (i < 0)
-      continue;
-    while (e < edits.size() && edits[e] <= i)
-      ++e;
-    TQShape *s = c.Shapes[i];
-    if (counted(s)) {
-      if (++steps > mostSteps)
-        return false;
-      const auto &point = *static_cast<const TQPoint *>(s);
-      const bool was = !missesFrame(from, *s), is = !missesFrame(to, *s);
-      bool wasDrawn = false;
-      if (was) {
-        wasDrawn = !pc.isThinned(s);
-        if (wasDrawn) {
-          const Pixel q = anchorFrom(point.X, point.Y);
-          before = Pixel{q.x + kx, q.y + ky};
-        }
-      }
-      if (is) {
-        const Pixel q = anchorTo(point.X, point.Y);
-        // A point reaching in across the left or top edge may have its anchor or its pixel
-        // land a pixel off the pan (truncation toward zero): it is decided and drawn anew.
-        bool moved = false;
-        if (was) {
-          const Pixel o = anchorFrom(point.X, point.Y);
-          moved = o.x + kx != q.x || o.y + ky != q.y ||
-                  mFrom.toX(point.X) + kx != mTo.toX(point.X) ||
-                  mFrom.toY(point.Y) + ky != mTo.toY(point.Y);
-        }
-        const int dx = q.x - now.x, dy = q.y - now.y;
-        const bool thinned = -3 < dx && dx < 3 && -3 < dy && dy < 3;
-        if (!thinned)
-          now = q;
-        if (!was || wasDrawn == thinned || moved) {
-          noteNearEdge(pc, *s, mTo, anchorTo);
-          if (thinned)
-            pc.thinned[s] = s->ShapeNumber;
-          else
-            pc.thinned.erase(s);
-          damage += shapePixels(*s, mTo, pad, w, h);
-          if (moved)
-            damage += shifted(shapePixels(*s, mFrom, pad, w, h), kx, ky);
-        }
-      } else if (was) {
-        pc.thinned.erase(s);
-        damage += shifted(shapePixels(*s, mFrom, pad, w, h), kx, ky);
-      }
-    }
-    if (same(now, before)) {
-      if (e >= edits.size()) {
-        toTheEnd = false;
-        break;
-      }
-      const long long next = edits[e];
-      if (next > p) {
-        now = before = drawnBefore(next, p - 1, now);
-        p = next;
-      }
-    }
-  }
-  if (steps > mostSteps)
-    return false;
-  if (toTheEnd) {
-    pc.lastPointX = now.x;
-    pc.lastPointY = now.y;
-  }
-  return true;
 }
 
 // The pixels within `pad` of a straight piece between two pixels, as rectangles along it a few
@@ -313,10 +192,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     return false;
   // A point is kept or left out by its anchor's distance from the last point drawn. Anchors
   // moved by a fraction of a pixel change those distances by a pixel here and there, so any
-  // point in the view may be decided anew: only a full redraw follows that.
+  // point in the view may be decided anew: every point is then walked again.
   const bool anchorsMove = anchorsMoveWithPan(from, to, kx, ky);
-  if (!anchorsMove && (pc.lastPointX != -9999 || pc.lastPointY != -9999))
-    return false;
   const int w = to.width, h = to.height;
   const canvas::ViewMapping mFrom(from.left, from.right, from.top, from.bottom, w, h);
   const canvas::ViewMapping mTo(to.left, to.right, to.top, to.bottom, w, h);
@@ -598,9 +475,17 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   if (pixelArea(d) * 8 > static_cast<long long>(w) * h * 7)
     return false;
   // Last of the tests that may still give up: what follows changes the recorded facts.
-  if ((!anchorsMove && !pointEdits.empty()) ||
-      !rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
-    return false;
+  if (anchorsMove) {
+    if (!rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
+      return false;
+  } else if (pc.lastPointX != -9999 || pc.lastPointY != -9999 || !pointEdits.empty()) {
+    // Points drawn, or coming in: without either, the view holds no point. Deciding a point
+    // costs a small part of drawing a shape: the look-up may list as many as were drawn.
+    std::vector<QRect> rethinned;
+    if (!rethinView(*this, pc, from, to, kx, ky, pad, pc.drawn + 1024, rethinned))
+      return false;
+    d += canvas::unionOf(rethinned);
+  }
   pc.texts = std::move(texts);
   pc.textsRemovals = Shapes.removals();
   pc.textIndex.forget();

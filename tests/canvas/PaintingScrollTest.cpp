@@ -655,7 +655,8 @@ TEST(PaintingScroll, AHatchPutOnTopIsNotScrolledByThePansAfterIt) {
 // Thinning places each point's anchor by the horizontal scale in both directions: in a view
 // whose pixels are not square a pan by whole pixels along y moves the anchors by a fraction of
 // a pixel, and a point two to three anchor pixels from the last one drawn may be kept or left
-// out anew anywhere in the view, not only where points came or went.
+// out anew anywhere in the view, not only where points came or went. Every point is decided
+// again, and only those whose fate changed are drawn anew.
 TEST(PaintingScroll, ThinningDecidedAnewWhenAnchorsMoveByFractions) {
   for (const double unitY : {tallUnit, 4.1}) {
     auto cached = makeCanvas(W, H, 0, H * unitY, W * unit, 0, true);
@@ -670,8 +671,49 @@ TEST(PaintingScroll, ThinningDecidedAnewWhenAnchorsMoveByFractions) {
     }
     render(*cached);
     const std::string name = "unitY " + std::to_string(unitY);
+    const std::uint64_t before = cached->fullRedrawCount();
     for (int sign : {1, -1})
       if (!panAlikeAndCompare(*cached, *full, 0.0, sign * unitY, 7, name))
         return;
+    EXPECT_EQ(cached->fullRedrawCount(), before) << name << ": the pans were not drawn in part";
   }
+}
+
+// A point that thinning left out was never drawn, so nothing drawn reached as far as it may:
+// when a pan along y in a view whose pixels are not square brings it back, it is drawn whole,
+// and the pans are drawn in part. Each pair is a one-pixel point and a large one 2.6 anchor
+// pixels below it, which thinning keeps or leaves out as the anchors move by fractions.
+TEST(PaintingScroll, APointThinningBringsBackIsDrawnAsLargeAsItIs) {
+  auto cached = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
+  auto full = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
+  constexpr TColor large = 0x0000C0;
+  for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+    for (int j = 0; j < 5; ++j) {
+      const double x = (30 + j * 45) * unit;
+      const double y = H * tallUnit - (40 + j * 25) * tallUnit - j * 0.07 * unit;
+      auto *small = dynamic_cast<TQPoint *>(c->FindShape(c->DrawPoint(x, y, 0)));
+      auto *big = dynamic_cast<TQPoint *>(c->FindShape(c->DrawPoint(x, y - 2.6 * unit, 0)));
+      ASSERT_TRUE(small && big);
+      small->PixelSize = 1;
+      big->PixelSize = 12;
+      big->PenFg = large;
+    }
+  }
+  render(*cached);
+  const std::uint64_t before = cached->fullRedrawCount();
+  std::vector<int> shown;
+  for (int sign : {1, -1})
+    for (int step = 0; step < 8; ++step) {
+      for (TTarvikCanvas *c : {cached.get(), full.get()})
+        c->WorldPan(0.0, sign * tallUnit);
+      const QImage expected = fullRepaint(*full);
+      expectSame(render(*cached), expected, "pan " + std::to_string(step));
+      if (::testing::Test::HasFailure())
+        return;
+      shown.push_back(countColour(expected, expected.rect(), large));
+    }
+  EXPECT_EQ(cached->fullRedrawCount(), before) << "the pans were not drawn in part";
+  // The large points were left out in some views and drawn in others.
+  EXPECT_NE(*std::min_element(shown.begin(), shown.end()),
+            *std::max_element(shown.begin(), shown.end()));
 }
