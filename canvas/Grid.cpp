@@ -313,11 +313,12 @@ struct GridLabel {
   QPoint at;
   QString text;
 
-  bool meets(const QRect &area) const {
+  QRect reach() const {
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1))
-        .adjusted(-labelOverhang, -labelOverhang, labelOverhang, labelOverhang)
-        .intersects(area);
+        .adjusted(-labelOverhang, -labelOverhang, labelOverhang, labelOverhang);
   }
+  bool meets(const QRect &area) const { return reach().intersects(area); }
+  bool meets(const QRegion &region) const { return region.intersects(reach()); }
 };
 
 // The labels of the grid in drawing order, measured in the font the canvas holds.
@@ -350,10 +351,12 @@ std::vector<GridLabel> gridLabels(TTarvikCanvas &c, GdiCanvas &g, const GridPlan
 }
 
 // The grid's lines, labels and axes in the order of a full redraw; with an area, only what may
-// put pixels there (the canvas is clipped to it by the caller). The labels are measured already,
-// in the label font.
+// put pixels there (the canvas is clipped to it by the caller, the area around the region
+// `within`): a label is written only where it meets the region itself, as one redrawn at the
+// left edge lies far from the right. The labels are measured already, in the label font.
 void drawGridPart(TTarvikCanvas &c, GdiCanvas &g, const GridPlan &plan,
-                  const std::vector<GridLabel> &labels, const QRect *area) {
+                  const std::vector<GridLabel> &labels, const QRect *area,
+                  const QRegion *within = nullptr) {
   const int width = c.width();
   const int height = c.height();
 
@@ -379,7 +382,7 @@ void drawGridPart(TTarvikCanvas &c, GdiCanvas &g, const GridPlan &plan,
   g.Brush.Color = clWhite;
   g.Brush.Style = bsSolid;
   for (const GridLabel &l : labels) {
-    if (area && !l.meets(*area))
+    if ((area && !l.meets(*area)) || (within && !l.meets(*within)))
       continue;
     g.FillRect(l.l, l.t, l.r, l.b);
     g.TextOut(l.at.x(), l.at.y(), l.text);
@@ -426,7 +429,7 @@ void canvas::drawGridOn(TTarvikCanvas &c, GdiCanvas &g, const QRegion *within) {
   // Lines are stepped only within the clip's pieces near them: one pass over the rectangle
   // around the region lays down the pixels a full redraw puts there.
   g.SetClipRegion(*within);
-  drawGridPart(c, g, plan, labels, &around);
+  drawGridPart(c, g, plan, labels, &around, within);
 }
 
 void TTarvikCanvas::DrawGrid() {
