@@ -192,11 +192,7 @@ void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
   // The listed shapes lie scattered over the drawing: each is asked for a few ahead, so that
   // their reads overlap.
   for (std::size_t k = 0; k < positions.size(); ++k) {
-    if (k + prefetchAhead < positions.size()) {
-      const int next = positions[k + prefetchAhead];
-      if (next >= 0 && next < count)
-        prefetchShape(c.Shapes[next]);
-    }
+    prefetchListed(c, positions, k);
     const int i = positions[k];
     if (i < from || i >= to || i < 0 || i >= count)
       continue;

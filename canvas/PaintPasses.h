@@ -47,6 +47,16 @@ inline void prefetchShape(const TQShape *s) {
   __builtin_prefetch(&s->MinX);
 }
 
+// While the listed positions are walked at k: asks for the shape a few ahead.
+inline void prefetchListed(const TTarvikCanvas &c, const std::vector<int> &positions,
+                           std::size_t k) {
+  if (k + prefetchAhead < positions.size()) {
+    const int next = positions[k + prefetchAhead];
+    if (next >= 0 && next < c.Shapes.size())
+      prefetchShape(c.Shapes[next]);
+  }
+}
+
 inline bool missesFrame(const ViewFrame &f, const TQShape &s) {
   return s.MaxX < f.left || s.MinX > f.right || s.MaxY < f.bottom || s.MinY > f.top;
 }

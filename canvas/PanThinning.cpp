@@ -147,11 +147,7 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
   const int count = c.Shapes.size();
   Pixel last{-9999, -9999};
   for (std::size_t k = 0; k < near.size(); ++k) {
-    if (k + prefetchAhead < near.size()) {
-      const int next = near[k + prefetchAhead];
-      if (next >= 0 && next < count)
-        prefetchShape(c.Shapes[next]);
-    }
+    prefetchListed(c, near, k);
     const int i = near[k];
     if (i < 0 || i >= count)
       continue;
