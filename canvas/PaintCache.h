@@ -47,6 +47,14 @@ struct ShapeKey {
   std::int32_t number = 0;
 };
 
+// A point by its place in the drawing, with its address and number there: it is still the
+// shape at that place while the drawing holds that address there with that number.
+struct ListedPoint {
+  int position = 0;
+  const TQShape *shape = nullptr;
+  std::int32_t number = 0;
+};
+
 // A text the last full redraw drew, with a rectangle its pixels stay within.
 struct DrawnText {
   std::int32_t number;
@@ -129,6 +137,15 @@ struct PaintCache {
   double drift = 0.0;
   // Points appended since, with thinning already decided for them.
   std::unordered_map<const TQShape *, std::int32_t> appendedPoints;
+  // Every point whose bounds meet the view, drawn or not, in drawing order: what a pan that
+  // decides thinning again walks, rather than looking the view up. Found by the full redraw and
+  // kept by the pans since; a point reported changed (but for one put on top) spoils it.
+  // Shapes at `pointsTop` and up were not looked at; the removals are the drawing's when that
+  // was set, so that shapes taken off the top since and those put on in their place are found.
+  std::vector<ListedPoint> viewPoints;
+  bool viewPointsKept = false;
+  int pointsTop = 0;
+  std::uint64_t pointsRemovals = 0;
 
   // ---- The back buffer as it stood before the topmost shapes were drawn
   // Made by every full redraw: a partial redraw then copies the damaged pixels from it and

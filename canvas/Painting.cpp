@@ -5,6 +5,7 @@
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
 #include "canvas/PaintTextBoxes.h"
+#include "canvas/PanThinning.h"
 #include "canvas/RegionCells.h"
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
@@ -67,7 +68,13 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
     record->capReached = capped;
     record->lastPointX = last.x;
     record->lastPointY = last.y;
+    // A walk cut short by the cap has not seen every point.
+    record->viewPointsKept = !capped;
+    record->pointsTop = c.Shapes.size();
+    record->pointsRemovals = c.Shapes.removals();
   };
+  if (record)
+    record->viewPoints.clear();
   // The texts that pass the same tests, in list order, for the text pass: the drawing is walked
   // once, which for a large drawing is most of the cost of a redraw.
   std::vector<TQShape *> texts;
@@ -108,6 +115,8 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
     }
     const TQPoint *point = s->ShapeType == 17 ? dynamic_cast<const TQPoint *>(s) : nullptr;
     if (point) {
+      if (record)
+        record->viewPoints.push_back(ListedPoint{i, s, s->ShapeNumber});
       // Thinning against the last point drawn only, whatever its layer or colour.
       const Pixel p = anchor(point->X, point->Y);
       const int dx = p.x - last.x;
@@ -317,6 +326,10 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
   }
 
   if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
+    // The points listed in the view hold while a changed point lies among the shapes put on
+    // top since, which a pan walks anyway.
+    if (Shapes.indexOf(s) < canvas::listedPointsTop(*this, pc))
+      pc.viewPointsKept = false;
     // Thinning makes each point depend on the points drawn before it. A point thinning left
     // out shows no pixels, however it changes. A point just put on top is decided here against
     // the last point drawn, as the full redraw would decide it. Any other point changed keeps
@@ -535,6 +548,7 @@ void TTarvikCanvas::redrawWhole() {
   pc.nearEdge.clear();
   pc.drift = 0.0;
   pc.appendedPoints.clear();
+  pc.viewPointsKept = false;
   pc.texts.clear();
   pc.overhang = 0;
   pc.drawn = 0;

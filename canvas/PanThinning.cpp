@@ -125,25 +125,97 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
   return true;
 }
 
+int canvas::listedPointsTop(const TTarvikCanvas &c, const PaintCache &pc) {
+  // Every shape taken off since may have lain below the top: as many places lower, the shapes
+  // put on in their place are still above it.
+  const std::uint64_t removed = c.Shapes.removals() - pc.pointsRemovals;
+  const long long top = static_cast<long long>(pc.pointsTop) -
+                        static_cast<long long>(std::min<std::uint64_t>(removed, 1ULL << 40));
+  return static_cast<int>(std::clamp<long long>(top, 0, c.Shapes.size()));
+}
+
+void canvas::keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &to,
+                              const std::vector<int> &edits) {
+  if (!pc.viewPointsKept || edits.empty())
+    return;
+  const int count = c.Shapes.size();
+  const int top = listedPointsTop(c, pc);
+  const LayerFlags layers(c.Layers, c.NextLayerIndex);
+  std::vector<ListedPoint> &list = pc.viewPoints;
+  for (const int i : edits) {
+    if (i < 0 || i >= count)
+      continue;
+    TQShape *s = c.Shapes[i];
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), i,
+                         [](const ListedPoint &p, int pos) { return p.position < pos; });
+    const bool listed = at != list.end() && at->position == i && at->shape == s;
+    const bool in = s->ShapeType == 17 && s->Visible && layers.drawn(s->Layer) && isPoint(*s) &&
+                    !missesFrame(to, *s);
+    if (listed && !in)
+      list.erase(at);
+    else if (!listed && in && i < top) // those above the top are walked anyway
+      list.insert(at, ListedPoint{i, s, s->ShapeNumber});
+  }
+}
+
+namespace {
+
+// The positions of the view's listed points, the points put on top since, and `edits`, in the
+// drawing order: false when a listed point is no longer where it was listed, or too many
+// shapes lie on top.
+bool listedPositions(TTarvikCanvas &c, const PaintCache &pc, const std::vector<int> &edits,
+                     std::vector<int> &out) {
+  constexpr int mostOnTop = 4096;
+  out.clear();
+  if (!pc.viewPointsKept)
+    return false;
+  const int count = c.Shapes.size();
+  for (const ListedPoint &p : pc.viewPoints) {
+    // The shape at that place is alive: its number can be read.
+    if (p.position < 0 || p.position >= count || c.Shapes[p.position] != p.shape ||
+        p.shape->ShapeNumber != p.number)
+      return false;
+    out.push_back(p.position);
+  }
+  const int from = std::max(listedPointsTop(c, pc), out.empty() ? 0 : out.back() + 1);
+  if (count - from > mostOnTop)
+    return false;
+  for (int i = from; i < count; ++i)
+    if (c.Shapes[i]->ShapeType == 17)
+      out.push_back(i);
+  const std::size_t listed = out.size();
+  out.insert(out.end(), edits.begin(), edits.end());
+  std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(listed), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+
+} // namespace
+
 bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
                         const ViewFrame &to, int kx, int ky, long long pad, long long most,
-                        std::vector<QRect> &damage) {
+                        const std::vector<int> &edits, std::vector<QRect> &damage) {
   const LayerFlags layers(c.Layers, c.NextLayerIndex);
   const int w = to.width, h = to.height;
   const ViewMapping mFrom(from.left, from.right, from.top, from.bottom, w, h);
   const ViewMapping mTo(to.left, to.right, to.top, to.bottom, w, h);
   const AnchorMapping anchorTo(to);
   const QRect client(0, 0, w, h);
-  // A line is never a point: the look-up leaves lines out unread.
-  const BoundsFilter noLines{[](const void *, double, double, double, double, int kind) {
-                               return kind == BoundsFilter::anyShape;
-                             },
-                             nullptr};
   std::vector<int> &near = pc.nearby;
-  c.ShapePositionsNear(std::min(from.left, to.left), std::min(from.bottom, to.bottom),
-                       std::max(from.right, to.right), std::max(from.top, to.top), near, noLines);
+  if (!listedPositions(c, pc, edits, near)) {
+    // A line is never a point: the look-up leaves lines out unread.
+    const BoundsFilter noLines{[](const void *, double, double, double, double, int kind) {
+                                 return kind == BoundsFilter::anyShape;
+                               },
+                               nullptr};
+    c.ShapePositionsNear(std::min(from.left, to.left), std::min(from.bottom, to.bottom),
+                         std::max(from.right, to.right), std::max(from.top, to.top), near, noLines);
+  }
   if (static_cast<long long>(near.size()) > most)
     return false;
+  std::vector<ListedPoint> listed;
+  listed.reserve(pc.viewPoints.size() + 16);
   const int count = c.Shapes.size();
   Pixel last{-9999, -9999};
   for (std::size_t k = 0; k < near.size(); ++k) {
@@ -173,6 +245,7 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
       }
       if (!was)
         noteNearEdge(pc, *s, mTo, anchorTo);
+      listed.push_back(ListedPoint{i, s, s->ShapeNumber});
     } else {
       pc.thinned.erase(s);
     }
@@ -191,5 +264,9 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
   }
   pc.lastPointX = last.x;
   pc.lastPointY = last.y;
+  pc.viewPoints = std::move(listed);
+  pc.viewPointsKept = true;
+  pc.pointsTop = count;
+  pc.pointsRemovals = c.Shapes.removals();
   return true;
 }

@@ -23,14 +23,27 @@ namespace canvas {
 bool rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from, const ViewFrame &to,
                   int kx, int ky, std::vector<int> &edits, long long pad, QRegion &damage);
 
+// The place in the drawing from which shapes were put on after the view's points were listed
+// (`PaintCache::viewPoints`): those a pan walks besides the listed points.
+int listedPointsTop(const TTarvikCanvas &c, const PaintCache &pc);
+
+// Keeps the view's listed points after a pan that moved the anchors by its own pixels: the
+// points among `edits` (positions in the drawing, ascending) that left the view go from the
+// list, those that came into it join it.
+void keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &to,
+                      const std::vector<int> &edits);
+
 // For a pan that moves the anchors by fractions of a pixel (along y in a view whose pixels are
 // not square: anchors go by the horizontal scale both ways): any point in the view may be kept
 // or left out anew, as the distances between anchors change by a pixel here and there. Every
 // point of either view is decided again in the drawing order, as a full redraw of `to` decides
 // it; those drawn in one view and not the other, or whose pixels do not follow the pan, add
-// where they lie to `damage`. False, with nothing changed, when more than `most` shapes lie
-// near the views: the view is drawn whole.
+// where they lie to `damage`. The points walked are the view's listed points, those put on top
+// since and those that came in (`edits`, positions in the drawing, ascending); when the list no
+// longer holds, those the drawing has near the views. False, with nothing changed, when more
+// than `most` shapes lie near the views: the view is drawn whole.
 bool rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from, const ViewFrame &to,
-                int kx, int ky, long long pad, long long most, std::vector<QRect> &damage);
+                int kx, int ky, long long pad, long long most, const std::vector<int> &edits,
+                std::vector<QRect> &damage);
 
 } // namespace canvas

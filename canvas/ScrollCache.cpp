@@ -478,11 +478,14 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   if (anchorsMove) {
     if (!rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
       return false;
+    keepListedPoints(*this, pc, to, pointEdits);
   } else if (pc.lastPointX != -9999 || pc.lastPointY != -9999 || !pointEdits.empty()) {
     // Points drawn, or coming in: without either, the view holds no point. Deciding a point
-    // costs a small part of drawing a shape: the look-up may list as many as were drawn.
+    // costs a small part of drawing a shape: the walk may take as many as were drawn.
+    std::sort(pointEdits.begin(), pointEdits.end());
+    pointEdits.erase(std::unique(pointEdits.begin(), pointEdits.end()), pointEdits.end());
     std::vector<QRect> rethinned;
-    if (!rethinView(*this, pc, from, to, kx, ky, pad, pc.drawn + 1024, rethinned))
+    if (!rethinView(*this, pc, from, to, kx, ky, pad, pc.drawn + 1024, pointEdits, rethinned))
       return false;
     d += canvas::unionOf(rethinned);
   }

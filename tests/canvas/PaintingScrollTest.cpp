@@ -717,3 +717,54 @@ TEST(PaintingScroll, APointThinningBringsBackIsDrawnAsLargeAsItIs) {
   EXPECT_NE(*std::min_element(shown.begin(), shown.end()),
             *std::max_element(shown.begin(), shown.end()));
 }
+
+// Pans along y in a view whose pixels are not square walk the view's points kept from pan to
+// pan: points put on top between pans, the boat's shapes taken off the top and drawn again,
+// points and lines taken off below others, and pans along x bringing points in and out.
+TEST(PaintingScroll, ThinningFollowsPointsPutOnAndTakenOffBetweenPans) {
+  auto cached = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
+  auto full = makeCanvas(W, H, 0, H * tallUnit, W * unit, 0, true);
+  Layers l;
+  int marks = 0;
+  for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+    // Shapes below the points, taken off part way: the points then lie lower in the drawing.
+    l.base = c->LayerOpen(QStringLiteral("base"));
+    for (int i = 0; i < 5; ++i)
+      c->DrawLine((20 + i * 40) * unit, 20 * tallUnit, (30 + i * 40) * unit, 60 * tallUnit, l.base);
+    l.dots = c->LayerOpen(QStringLiteral("dots"));
+    l.vessel = c->LayerOpen(QStringLiteral("vessel"));
+    marks = c->LayerOpen(QStringLiteral("marks"));
+    // Tracks 2 to 3 anchor pixels a step, reaching past the left and right edges.
+    for (int t = 0; t < 6; ++t)
+      for (int i = 0; i < 50; ++i)
+        c->DrawPoint((-20 + i * (2.3 + 0.1 * t) + t * 3.1) * unit,
+                     (H - 15 - t * 27 - i * 0.4) * tallUnit, l.dots);
+    // More shapes above the points, far from the view.
+    const int chart = c->LayerOpen(QStringLiteral("chart"));
+    for (int i = 0; i < 20; ++i)
+      c->DrawLine(-900 - i, -900, -890 - i, -880, chart);
+  }
+  render(*cached);
+  // Pixels the view moves right and up.
+  const int steps[][2] = {{0, 1}, {0, 1}, {1, 0},  {0, -1}, {0, 1}, {-1, 0}, {0, -1}, {2, 1},
+                          {0, 1}, {0, 1}, {-3, 0}, {0, -1}, {0, 1}, {1, -1}, {0, -1}, {0, 1}};
+  int step = 0;
+  for (const auto &s : steps) {
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      drawVessel(*c, l, (100 + step * 3) * unit, (90 + step) * tallUnit);
+      // A mark and one 2.6 anchor pixels below it, which thinning keeps or leaves out.
+      if (step % 3 == 1)
+        for (const double below : {0.0, 2.6 * unit})
+          c->DrawPoint((60 + step * 9) * unit, (40 + step * 7) * tallUnit - below, marks);
+      if (step % 5 == 4)
+        c->CadClearShapes(marks);
+      if (step == 6)
+        c->CadClearShapes(l.base);
+      c->WorldPan(s[0] * unit, s[1] * tallUnit);
+    }
+    expectSame(render(*cached), fullRepaint(*full), "step " + std::to_string(step));
+    if (::testing::Test::HasFailure())
+      return;
+    ++step;
+  }
+}
