@@ -141,22 +141,29 @@ void canvas::keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame 
   const int count = c.Shapes.size();
   const int top = listedPointsTop(c, pc);
   const LayerFlags layers(c.Layers, c.NextLayerIndex);
-  std::vector<ListedPoint> &list = pc.viewPoints;
+  // One pass through the list and the edits together, both in the drawing order.
+  const std::vector<ListedPoint> &list = pc.viewPoints;
+  std::vector<ListedPoint> kept;
+  kept.reserve(list.size() + edits.size());
+  std::size_t k = 0;
   for (const int i : edits) {
     if (i < 0 || i >= count)
       continue;
+    while (k < list.size() && list[k].position < i)
+      kept.push_back(list[k++]);
     TQShape *s = c.Shapes[i];
-    const auto at =
-        std::lower_bound(list.begin(), list.end(), i,
-                         [](const ListedPoint &p, int pos) { return p.position < pos; });
-    const bool listed = at != list.end() && at->position == i && at->shape == s;
     const bool in = s->ShapeType == 17 && s->Visible && layers.drawn(s->Layer) && isPoint(*s) &&
                     !missesFrame(to, *s);
-    if (listed && !in)
-      list.erase(at);
-    else if (!listed && in && i < top) // those above the top are walked anyway
-      list.insert(at, ListedPoint{i, s, s->ShapeNumber});
+    if (k < list.size() && list[k].position == i && list[k].shape == s) {
+      if (in)
+        kept.push_back(list[k]);
+      ++k;
+    } else if (in && i < top) { // those above the top are walked anyway
+      kept.push_back(ListedPoint{i, s, s->ShapeNumber});
+    }
   }
+  kept.insert(kept.end(), list.begin() + static_cast<std::ptrdiff_t>(k), list.end());
+  pc.viewPoints = std::move(kept);
 }
 
 namespace {
