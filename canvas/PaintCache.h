@@ -139,7 +139,8 @@ struct PaintCache {
   std::unordered_map<const TQShape *, std::int32_t> appendedPoints;
   // Every point whose bounds meet the view, drawn or not, in drawing order: what a pan that
   // decides thinning again walks, rather than looking the view up. Found by the full redraw and
-  // kept by the pans since; a point reported changed (but for one put on top) spoils it.
+  // kept by the pans since. Points change in place only by ways that redraw whole; a shape taken
+  // off below a listed point moves it from its place, which sends the walk to the look-up.
   // Shapes at `pointsTop` and up were not looked at; the removals are the drawing's when that
   // was set, so that shapes taken off the top since and those put on in their place are found.
   std::vector<ListedPoint> viewPoints;

@@ -5,7 +5,6 @@
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
 #include "canvas/PaintTextBoxes.h"
-#include "canvas/PanThinning.h"
 #include "canvas/RegionCells.h"
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
@@ -326,10 +325,6 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
   }
 
   if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
-    // The points listed in the view hold while a changed point lies among the shapes put on
-    // top since, which a pan walks anyway.
-    if (Shapes.indexOf(s) < canvas::listedPointsTop(*this, pc))
-      pc.viewPointsKept = false;
     // Thinning makes each point depend on the points drawn before it. A point thinning left
     // out shows no pixels, however it changes. A point just put on top is decided here against
     // the last point drawn, as the full redraw would decide it. Any other point changed keeps

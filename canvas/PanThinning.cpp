@@ -10,13 +10,31 @@
 
 using namespace canvas;
 
+namespace {
+
+// Whether thinning decides the shape's fate: a point drawn at all, whatever its layer or colour.
+bool thinnable(const TQShape &s, const LayerFlags &layers) {
+  return s.ShapeType == 17 && s.Visible && layers.drawn(s.Layer) && isPoint(s);
+}
+
+// The place in the drawing from which shapes were put on after the view's points were listed:
+// those a pan walks besides the listed points.
+int listedPointsTop(const TTarvikCanvas &c, const PaintCache &pc) {
+  // Every shape taken off since may have lain below the top: as many places lower, the shapes
+  // put on in their place are still above it.
+  const std::uint64_t removed = c.Shapes.removals() - pc.pointsRemovals;
+  const long long top = static_cast<long long>(pc.pointsTop) -
+                        static_cast<long long>(std::min<std::uint64_t>(removed, 1ULL << 40));
+  return static_cast<int>(std::clamp<long long>(top, 0, c.Shapes.size()));
+}
+
+} // namespace
+
 bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
-                          const ViewFrame &to, int kx, int ky, std::vector<int> &edits,
+                          const ViewFrame &to, int kx, int ky, const std::vector<int> &edits,
                           long long pad, QRegion &damage) {
   if (edits.empty())
     return true;
-  std::sort(edits.begin(), edits.end());
-  edits.erase(std::unique(edits.begin(), edits.end()), edits.end());
   const int n = c.Shapes.size();
   const LayerFlags layers(c.Layers, c.NextLayerIndex);
   const AnchorMapping anchorFrom(from), anchorTo(to);
@@ -27,9 +45,6 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
   // on. Points are few among the shapes and the walk stops where the decisions meet the old
   // ones again, mostly a few points on: a look-up of the shapes near both views would cost more
   // than the walk.
-  const auto counted = [&](const TQShape *s) {
-    return s->ShapeType == 17 && s->Visible && layers.drawn(s->Layer) && isPoint(*s);
-  };
   constexpr long long mostSteps = 1 << 17;
   long long steps = 0;
   const Pixel none{-9999, -9999};
@@ -39,7 +54,7 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
     for (long long q = std::min<long long>(p, n) - 1; q > stop && q >= 0 && steps < mostSteps;
          --q) {
       const TQShape *s = c.Shapes[static_cast<int>(q)];
-      if (!counted(s))
+      if (!thinnable(*s, layers))
         continue;
       ++steps;
       if (!missesFrame(to, *s) && !pc.isThinned(s))
@@ -61,7 +76,7 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
     while (e < edits.size() && edits[e] <= i)
       ++e;
     TQShape *s = c.Shapes[i];
-    if (counted(s)) {
+    if (thinnable(*s, layers)) {
       if (++steps > mostSteps)
         return false;
       const auto &point = *static_cast<const TQPoint *>(s);
@@ -125,15 +140,6 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
   return true;
 }
 
-int canvas::listedPointsTop(const TTarvikCanvas &c, const PaintCache &pc) {
-  // Every shape taken off since may have lain below the top: as many places lower, the shapes
-  // put on in their place are still above it.
-  const std::uint64_t removed = c.Shapes.removals() - pc.pointsRemovals;
-  const long long top = static_cast<long long>(pc.pointsTop) -
-                        static_cast<long long>(std::min<std::uint64_t>(removed, 1ULL << 40));
-  return static_cast<int>(std::clamp<long long>(top, 0, c.Shapes.size()));
-}
-
 void canvas::keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &to,
                               const std::vector<int> &edits) {
   if (!pc.viewPointsKept || edits.empty())
@@ -152,8 +158,7 @@ void canvas::keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame 
     while (k < list.size() && list[k].position < i)
       kept.push_back(list[k++]);
     TQShape *s = c.Shapes[i];
-    const bool in = s->ShapeType == 17 && s->Visible && layers.drawn(s->Layer) && isPoint(*s) &&
-                    !missesFrame(to, *s);
+    const bool in = thinnable(*s, layers) && !missesFrame(to, *s);
     if (k < list.size() && list[k].position == i && list[k].shape == s) {
       if (in)
         kept.push_back(list[k]);
@@ -231,7 +236,7 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
     if (i < 0 || i >= count)
       continue;
     TQShape *s = c.Shapes[i];
-    if (s->ShapeType != 17 || !s->Visible || !layers.drawn(s->Layer) || !isPoint(*s))
+    if (!thinnable(*s, layers))
       continue;
     const bool was = !missesFrame(from, *s), is = !missesFrame(to, *s);
     if (!was && !is)

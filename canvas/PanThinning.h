@@ -15,17 +15,13 @@ namespace canvas {
 
 // For a pan that moves every anchor by the pan's own pixels: thinning decides again, as a full
 // redraw of `to` would, which points it leaves out, given the points that came into the view or
-// left it (`edits`, positions in the drawing order). A point's fate depends only on the last
+// left it (`edits`, positions in the drawing, ascending). A point's fate depends only on the last
 // point drawn before it: from the first edit on the decisions are made anew, and once the last
 // point drawn is again the one the old decisions had, they hold up to the next edit. The points
 // whose fate changed, and those that came or went, go to `damage`. False when the decisions
 // cannot be followed (too long a walk): the view is drawn whole.
 bool rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from, const ViewFrame &to,
-                  int kx, int ky, std::vector<int> &edits, long long pad, QRegion &damage);
-
-// The place in the drawing from which shapes were put on after the view's points were listed
-// (`PaintCache::viewPoints`): those a pan walks besides the listed points.
-int listedPointsTop(const TTarvikCanvas &c, const PaintCache &pc);
+                  int kx, int ky, const std::vector<int> &edits, long long pad, QRegion &damage);
 
 // Keeps the view's listed points after a pan that moved the anchors by its own pixels: the
 // points among `edits` (positions in the drawing, ascending) that left the view go from the

@@ -475,6 +475,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   if (pixelArea(d) * 8 > static_cast<long long>(w) * h * 7)
     return false;
   // Last of the tests that may still give up: what follows changes the recorded facts.
+  std::sort(pointEdits.begin(), pointEdits.end());
+  pointEdits.erase(std::unique(pointEdits.begin(), pointEdits.end()), pointEdits.end());
   if (anchorsMove) {
     if (!rethinPoints(*this, pc, from, to, kx, ky, pointEdits, pad, d))
       return false;
@@ -482,8 +484,6 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   } else if (pc.lastPointX != -9999 || pc.lastPointY != -9999 || !pointEdits.empty()) {
     // Points drawn, or coming in: without either, the view holds no point. Deciding a point
     // costs a small part of drawing a shape: the walk may take as many as were drawn.
-    std::sort(pointEdits.begin(), pointEdits.end());
-    pointEdits.erase(std::unique(pointEdits.begin(), pointEdits.end()), pointEdits.end());
     std::vector<QRect> rethinned;
     if (!rethinView(*this, pc, from, to, kx, ky, pad, pc.drawn + 1024, pointEdits, rethinned))
       return false;
