@@ -2,6 +2,7 @@
 // event labels, the current-depth box and the GGA status box, with the operations that set them
 // and the program-wide values the host writes for them.
 #include "canvas/PaintCache.h"
+#include "canvas/PaintPasses.h"
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
 #include "platform/CodePage.h"
@@ -66,45 +67,84 @@ QRect labelCell(int sx, int sy, const canvas::LabelText &text, int h) {
                static_cast<int>(std::min<long long>(3 * lineHeight, INT32_MAX / 2)));
 }
 
+// The world rectangle holding every point that a mapping anchors within the pixels of r (pixel
+// numbers are truncated toward zero), a pixel wider all round and a hair more for rounding; the
+// whole plane for a mapping that is not a plain one.
+canvas::WorldRect worldOfAnchors(const canvas::ViewMapping &m, const QRect &r) {
+  if (!(m.scaleX > 0.0 && m.scaleY > 0.0 && std::isfinite(m.scaleX) && std::isfinite(m.scaleY) &&
+        std::isfinite(m.left) && std::isfinite(m.top)))
+    return {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  const double x0 = m.left + (r.left() - 2.0) / m.scaleX;
+  const double x1 = m.left + (r.right() + 2.0) / m.scaleX;
+  const double y0 = m.top - (r.bottom() + 2.0) / m.scaleY;
+  const double y1 = m.top - (r.top() - 2.0) / m.scaleY;
+  const double hair = 1e-9 * (std::fabs(x0) + std::fabs(x1) + std::fabs(y0) + std::fabs(y1));
+  return {x0 - hair, y0 - hair, x1 + hair, y1 + hair};
+}
+
 // Writes each label's text centred on its pixel, skipping labels well outside the client. The
 // view's mapping is set up once for all labels (it is WorldToScreen's), and every text of one
 // paint has the same font; `measure` gives a label's text with its width in that font. With a
 // region, only labels that may put pixels into it are written (the canvas is clipped to it): the
 // pixels there come out as if every label had been written.
+template <class Measure> class CentredLabels {
+public:
+  CentredLabels(const TTarvikCanvas &c, GdiCanvas &g, Measure measure,
+                const QRegion *within = nullptr)
+      : g_(g), measure_(measure), within_(within), h_(g.TextHeight(QString())),
+        view_(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, c.width(), c.height()),
+        right_(static_cast<long long>(c.width()) + 50),
+        bottom_(static_cast<long long>(c.height()) + 20),
+        bound_(within ? within->boundingRect() : QRect()),
+        reachX_(16 * std::llabs(static_cast<long long>(h_)) + 64),
+        reachY_(2 * std::llabs(static_cast<long long>(h_)) + 8) {}
+
+  // The pixels, anchors of labels, beyond which no label is written.
+  QRect anchors() const {
+    QRect r(QPoint(-50, -20), QPoint(static_cast<int>(right_), static_cast<int>(bottom_)));
+    if (within_)
+      r &= bound_.adjusted(static_cast<int>(-reachX_), static_cast<int>(-reachY_),
+                           static_cast<int>(reachX_), static_cast<int>(reachY_));
+    return r;
+  }
+
+  template <class Label> void operator()(const Label &label) {
+    const int sx = view_.toX(label.X);
+    const int sy = view_.toY(label.Y);
+    if (sx < -50 || sx > right_ || sy < -20 || sy > bottom_)
+      return;
+    // Before a label's text is made: a depth's text is far shorter than 16 line heights.
+    if (within_ && (sx < bound_.left() - reachX_ || sx > bound_.right() + reachX_ ||
+                    sy < bound_.top() - reachY_ || sy > bound_.bottom() + reachY_))
+      return;
+    const canvas::LabelText &text = measure_(label);
+    const int w = text.width;
+    // The canvas is clipped to the region: its pieces answer at once.
+    if (within_ && !g_.ClipMeets(labelCell(sx, sy, text, h_)))
+      return;
+    if (text.shaped.text().isEmpty())
+      g_.TextOut(sx - w / 2, sy - h_ / 2, text.text);
+    else
+      g_.TextOut(sx - w / 2, sy - h_ / 2, text.shaped);
+  }
+
+private:
+  GdiCanvas &g_;
+  Measure measure_;
+  const QRegion *within_;
+  int h_;
+  canvas::ViewMapping view_;
+  long long right_, bottom_;
+  QRect bound_;
+  long long reachX_, reachY_;
+};
+
 template <class It, class Measure>
 void drawCentredLabels(const TTarvikCanvas &c, GdiCanvas &g, It first, It last, Measure measure,
                        const QRegion *within = nullptr) {
-  const int h = g.TextHeight(QString());
-  const int width = c.width();
-  const int height = c.height();
-  const canvas::ViewMapping view(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, width,
-                                 height);
-  const long long right = static_cast<long long>(width) + 50;
-  const long long bottom = static_cast<long long>(height) + 20;
-  // Before a label's text is made: a depth's text is far shorter than 16 line heights.
-  const QRect bound = within ? within->boundingRect() : QRect();
-  const long long lineHeight = std::llabs(static_cast<long long>(h));
-  const long long reachX = 16 * lineHeight + 64;
-  const long long reachY = 2 * lineHeight + 8;
-  for (It it = first; it != last; ++it) {
-    const auto &label = *it;
-    const int sx = view.toX(label.X);
-    const int sy = view.toY(label.Y);
-    if (sx < -50 || sx > right || sy < -20 || sy > bottom)
-      continue;
-    if (within && (sx < bound.left() - reachX || sx > bound.right() + reachX ||
-                   sy < bound.top() - reachY || sy > bound.bottom() + reachY))
-      continue;
-    const canvas::LabelText &text = measure(label);
-    const int w = text.width;
-    // The canvas is clipped to the region: its pieces answer at once.
-    if (within && !g.ClipMeets(labelCell(sx, sy, text, h)))
-      continue;
-    if (text.shaped.text().isEmpty())
-      g.TextOut(sx - w / 2, sy - h / 2, text.text);
-    else
-      g.TextOut(sx - w / 2, sy - h / 2, text.shaped);
-  }
+  CentredLabels<Measure> draw(c, g, measure, within);
+  for (It it = first; it != last; ++it)
+    draw(*it);
 }
 
 template <class Labels, class Measure>
@@ -421,9 +461,21 @@ const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
       canvas::copyPixels(pc.labelled, BackBuffer, damaged);
       g.begin(pc.labelled);
       g.SetClipRegion(damaged);
-      drawCentredLabels(*this, g, DepthLabels.begin(), DepthLabels.end(), measure, &damaged);
+      // The labels drawn before that lie near the damage, found by where they lie, then those
+      // added since: in the order of the list.
+      CentredLabels draw(*this, g, measure, &damaged);
+      const canvas::WorldRect near = worldOfAnchors(
+          canvas::ViewMapping(WorldLeft, WorldRight, WorldTop, WorldBottom, width(), height()),
+          draw.anchors());
+      pc.labelGrid.follow(pc.labelsDrawn);
+      for (const std::uint32_t i : pc.labelGrid.near(near.minX, near.minY, near.maxX, near.maxY))
+        draw(DepthLabels[i]);
+      for (std::size_t i = had; i < DepthLabels.size(); ++i)
+        draw(DepthLabels[i]);
     }
   }
+  if (!extends)
+    pc.labelGrid.clear();
   if (!extends || DepthLabels.size() != had)
     pc.labelsDrawn = DepthLabels;
   pc.labelSettings = now;
@@ -576,7 +628,15 @@ QRegion canvas::depthLabelScrollDamage(TTarvikCanvas &c, PaintCache &pc, const V
   const auto leftOut = [&](int sx, int sy) {
     return sx < -50 || sx > right || sy < -20 || sy > bottom;
   };
-  for (const TTarvikCanvas::DepthLabel &l : c.DepthLabels) {
+  // The labels in the labelled image, where they stand in either view: labels added since go
+  // over it whole, and a list changed otherwise makes it anew.
+  const QRect anchors(QPoint(-50, -20), QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+  const canvas::WorldRect a = worldOfAnchors(before, anchors), b = worldOfAnchors(after, anchors);
+  pc.labelGrid.follow(pc.labelsDrawn);
+  for (const std::uint32_t i :
+       pc.labelGrid.near(std::min(a.minX, b.minX), std::min(a.minY, b.minY),
+                         std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY))) {
+    const TTarvikCanvas::DepthLabel &l = pc.labelsDrawn[i];
     const int ax = before.toX(l.X), ay = before.toY(l.Y);
     const int bx = after.toX(l.X), by = after.toY(l.Y);
     const bool outBefore = leftOut(ax, ay), outAfter = leftOut(bx, by);

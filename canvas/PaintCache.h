@@ -4,6 +4,7 @@
 // of the back buffer with the depth labels over it.
 #pragma once
 
+#include "canvas/LabelGrid.h"
 #include "canvas/PaintSupport.h"
 #include "canvas/TarvikCanvas.h"
 
@@ -173,6 +174,8 @@ struct PaintCache {
   bool labelledValid = false;
   LabelSettings labelSettings;
   std::vector<TTarvikCanvas::DepthLabel> labelsDrawn;
+  // Where those lie, for the paints that draw or move only some of them.
+  LabelGrid labelGrid;
 
   // Whether the last full redraw found a quarter of the drawing or more in its view, and the
   // area of that view: a like view is walked shape by shape rather than looked up.

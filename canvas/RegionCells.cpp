@@ -78,38 +78,42 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
     return false;
   const double dx = bx - ax, dy = by - ay;
   const double ux = ax + dx * t0, uy = ay + dy * t0, vx = ax + dx * t1, vy = ay + dy * t1;
-  // Rows of cells, the columns the piece crosses there (its pixels lie within a pixel and a
-  // half of it: the margin of the cells' reach covers that): first a block of rows at once,
-  // most of which lie away from the region, then row by row where the block has cells in reach.
-  const double top = std::min(uy, vy), bottom = std::max(uy, vy);
-  const double xPerY = dy != 0.0 ? dx / dy : 0.0;
-  const auto columns = [&](long long rowFrom, long long rowTo, long long &c0, long long &c1) {
-    double x0 = std::min(ux, vx), x1 = std::max(ux, vx);
-    if (dy != 0.0) {
-      // The first and last rows also stand for what lies above and below the client.
-      const double ya = rowFrom == 0 ? top : std::max(static_cast<double>(rowFrom * cell), top);
-      const double yb =
-          rowTo == rows_ - 1 ? bottom : std::min(static_cast<double>(rowTo * cell + cell), bottom);
-      const double xa = ux + (ya - uy) * xPerY, xb = ux + (yb - uy) * xPerY;
-      x0 = std::max(x0, std::min(xa, xb));
-      x1 = std::min(x1, std::max(xa, xb));
-    }
-    c0 = std::clamp<long long>(static_cast<long long>(std::floor(x0)), 0, w_ - 1) / cell;
-    c1 = std::clamp<long long>(static_cast<long long>(std::ceil(x1)), 0, w_ - 1) / cell;
-    return c0 <= c1 && anyCells(c0, rowFrom, c1, rowTo);
+  // The piece is walked along its longer axis: first a block of cells across it at once, most
+  // of which lie away from the region, then each line of cells across it where the block has
+  // cells in reach. Across a block of one axis the piece spans no more of the other than the
+  // block's width, so a slanted piece's blocks stay as small as a steep one's. Its pixels lie
+  // within a pixel and a half of it: the margin of the cells' reach covers that.
+  const bool alongX = std::fabs(vx - ux) > std::fabs(vy - uy);
+  const double ua = alongX ? ux : uy, va = alongX ? vx : vy;
+  const double ub = alongX ? uy : ux, vb = alongX ? vy : vx;
+  const long long lines = alongX ? columns_ : rows_;
+  const long long length = alongX ? w_ : h_, breadth = alongX ? h_ : w_;
+  const double lo = std::min(ua, va), hi = std::max(ua, va);
+  const double bPerA = va != ua ? (vb - ub) / (va - ua) : 0.0;
+  const auto across = [&](long long from, long long to) {
+    // The first and last lines of cells also stand for what lies beyond the client.
+    const double a0 = from == 0 ? lo : std::max(static_cast<double>(from * cell), lo);
+    const double a1 = to == lines - 1 ? hi : std::min(static_cast<double>(to * cell + cell), hi);
+    const double b0 = ub + (a0 - ua) * bPerA, b1 = ub + (a1 - ua) * bPerA;
+    const double x0 = std::max(std::min(ub, vb), std::min(b0, b1));
+    const double x1 = std::min(std::max(ub, vb), std::max(b0, b1));
+    const long long c0 =
+        std::clamp<long long>(static_cast<long long>(std::floor(x0)), 0, breadth - 1) / cell;
+    const long long c1 =
+        std::clamp<long long>(static_cast<long long>(std::ceil(x1)), 0, breadth - 1) / cell;
+    return c0 <= c1 && (alongX ? anyCells(from, c0, to, c1) : anyCells(c0, from, c1, to));
   };
   constexpr long long block = 8;
-  const long long r0 =
-      std::clamp<long long>(static_cast<long long>(std::floor(top)), 0, h_ - 1) / cell;
-  const long long r1 =
-      std::clamp<long long>(static_cast<long long>(std::ceil(bottom)), 0, h_ - 1) / cell;
-  long long c0 = 0, c1 = 0;
-  for (long long from = r0; from <= r1; from += block) {
-    const long long to = std::min(from + block - 1, r1);
-    if (!columns(from, to, c0, c1))
+  const long long l0 =
+      std::clamp<long long>(static_cast<long long>(std::floor(lo)), 0, length - 1) / cell;
+  const long long l1 =
+      std::clamp<long long>(static_cast<long long>(std::ceil(hi)), 0, length - 1) / cell;
+  for (long long from = l0; from <= l1; from += block) {
+    const long long to = std::min(from + block - 1, l1);
+    if (!across(from, to))
       continue;
-    for (long long row = from; row <= to; ++row)
-      if (columns(row, row, c0, c1))
+    for (long long line = from; line <= to; ++line)
+      if (across(line, line))
         return true;
   }
   return false;

@@ -2,6 +2,7 @@
 #include "platform/ClipPieces.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace platform {
@@ -82,6 +83,21 @@ void ClipPieces::buildCells() {
   for (std::size_t i = 0; i < pieces_.size(); ++i)
     eachCell(pieces_[i],
              [&](std::size_t c) { cellPieces_[next[c]++] = static_cast<std::uint32_t>(i); });
+  wordsPerRow_ = (columns_ + 63) / 64;
+  wordsPerColumn_ = (rows_ + 63) / 64;
+  byRow_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(rows_), 0);
+  byColumn_.assign(static_cast<std::size_t>(wordsPerColumn_) * static_cast<std::size_t>(columns_),
+                   0);
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      const std::size_t c = static_cast<std::size_t>(row) * columns_ + column;
+      if (cellStart_[c] == cellStart_[c + 1])
+        continue;
+      byRow_[static_cast<std::size_t>(row) * wordsPerRow_ + column / 64] |= std::uint64_t{1}
+                                                                           << (column % 64);
+      byColumn_[static_cast<std::size_t>(column) * wordsPerColumn_ + row / 64] |= std::uint64_t{1}
+                                                                                 << (row % 64);
+    }
   seen_.assign(pieces_.size(), 0);
   walk_ = 0;
 }
@@ -149,28 +165,75 @@ void ClipPieces::nearLine(QPoint a, QPoint b, std::vector<const QRect *> &out) {
     std::fill(seen_.begin(), seen_.end(), 0);
     walk_ = 1;
   }
+  // The cells the line crosses, walked across its shorter span of them: per row of cells the
+  // columns it runs through there, or per column the rows.
   const long long rowFrom = std::max<long long>(top, 0) / cell;
   const long long rowTo = std::min<long long>(bottom / cell, rows_ - 1);
-  for (long long row = rowFrom; row <= rowTo; ++row) {
-    double x0 = 0.0, x1 = 0.0;
-    columnsAt(row * cell, row * cell + cell - 1, x0, x1);
-    if (x1 < 0.0 || x0 > static_cast<double>(columns_) * cell)
-      continue;
-    const long long c0 = std::max<long long>(static_cast<long long>(std::floor(x0)) / cell, 0);
-    const long long c1 =
-        std::min<long long>(static_cast<long long>(std::floor(x1)) / cell, columns_ - 1);
-    for (long long column = c0; column <= c1; ++column) {
-      const std::size_t c = static_cast<std::size_t>(row * columns_ + column);
-      for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-        const std::uint32_t i = cellPieces_[k];
-        if (seen_[i] == walk_)
-          continue;
-        seen_[i] = walk_;
-        // A cell holds pieces of many rows: only those the line passes near are listed.
-        if (near(pieces_[i]))
-          out.push_back(&pieces_[i]);
-      }
+  const long long columnFrom = std::max<long long>(left, 0) / cell;
+  const long long columnTo = std::min<long long>(right / cell, columns_ - 1);
+  if (rowFrom > rowTo || columnFrom > columnTo)
+    return;
+  const auto visit = [&](std::size_t c) {
+    for (std::uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      const std::uint32_t i = cellPieces_[k];
+      if (seen_[i] == walk_)
+        continue;
+      seen_[i] = walk_;
+      // A cell holds pieces of many rows: only those the line passes near are listed.
+      if (near(pieces_[i]))
+        out.push_back(&pieces_[i]);
     }
+  };
+  // The set bits of a line of cells from..to, each given to f.
+  const auto eachSet = [](const std::uint64_t *words, long long from, long long to, auto &&f) {
+    for (long long word = from / 64; word <= to / 64; ++word) {
+      std::uint64_t bits = words[word];
+      if (word == from / 64)
+        bits &= ~std::uint64_t{0} << (from % 64);
+      if (word == to / 64 && to % 64 != 63)
+        bits &= (std::uint64_t{1} << (to % 64 + 1)) - 1;
+      for (; bits != 0; bits &= bits - 1)
+        f(word * 64 + std::countr_zero(bits));
+    }
+  };
+  const auto cellOf = [&](long long row, long long column) {
+    return static_cast<std::size_t>(row * columns_ + column);
+  };
+  if (rowTo - rowFrom <= columnTo - columnFrom) {
+    for (long long row = rowFrom; row <= rowTo; ++row) {
+      double x0 = 0.0, x1 = 0.0;
+      columnsAt(row * cell, row * cell + cell - 1, x0, x1);
+      if (x1 < 0.0 || x0 > static_cast<double>(columns_) * cell)
+        continue;
+      const long long c0 =
+          std::max<long long>(static_cast<long long>(std::floor(x0)) / cell, columnFrom);
+      const long long c1 =
+          std::min<long long>(static_cast<long long>(std::floor(x1)) / cell, columnTo);
+      if (c0 <= c1)
+        eachSet(byRow_.data() + row * wordsPerRow_, c0, c1,
+                [&](long long column) { visit(cellOf(row, column)); });
+    }
+    return;
+  }
+  // The rows, a pixel wider on each side, where the exact line runs within columns x0..x1 and
+  // a column beyond.
+  const double yPerX = dx != 0 ? static_cast<double>(dy) / static_cast<double>(dx) : 0.0;
+  for (long long column = columnFrom; column <= columnTo; ++column) {
+    double y0 = static_cast<double>(top), y1 = static_cast<double>(bottom);
+    if (dx != 0) {
+      const double u = static_cast<double>(std::max(column * cell, left) - 1);
+      const double v = static_cast<double>(std::min(column * cell + cell - 1, right) + 1);
+      const double p = a.y() + (u - a.x()) * yPerX, q = a.y() + (v - a.x()) * yPerX;
+      y0 = std::max(y0, std::min(p, q) - 1.0);
+      y1 = std::min(y1, std::max(p, q) + 1.0);
+    }
+    if (y1 < 0.0 || y0 > static_cast<double>(rows_) * cell)
+      continue;
+    const long long r0 = std::max<long long>(static_cast<long long>(std::floor(y0)) / cell, rowFrom);
+    const long long r1 = std::min<long long>(static_cast<long long>(std::floor(y1)) / cell, rowTo);
+    if (r0 <= r1)
+      eachSet(byColumn_.data() + column * wordsPerColumn_, r0, r1,
+              [&](long long row) { visit(cellOf(row, column)); });
   }
 }
 

@@ -36,6 +36,10 @@ private:
   bool cellsBuilt_ = false;
   int columns_ = 0, rows_ = 0;
   std::vector<std::uint32_t> cellStart_, cellPieces_; // the pieces meeting each cell
+  // A bit for each cell that some piece meets, by rows and by columns, so that a walk along a
+  // line skips the empty cells it crosses a word at a time.
+  int wordsPerRow_ = 0, wordsPerColumn_ = 0;
+  std::vector<std::uint64_t> byRow_, byColumn_;
   std::vector<std::uint32_t> seen_;                   // the last walk each piece was listed by
   std::uint32_t walk_ = 0;
 };

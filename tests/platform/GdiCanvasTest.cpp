@@ -594,7 +594,8 @@ TEST(GdiCanvasDevice, DrawCopiesAnImage) {
 // line shows inside the region exactly the pixels it shows unclipped, and nothing outside. The
 // second region is a pan's damage: small squares along two diagonals, a band at the left edge
 // and a block over several cells, in many bands of rows, so that long lines find their pieces
-// through the coarse cells.
+// through the coarse cells; the third spreads small pieces along a device wider than a word of
+// those cells.
 TEST(GdiCanvasLines, ClippedLinesKeepTheirPixelsWhateverTheDevice) {
   const struct {
     QPoint from, to;
@@ -631,10 +632,14 @@ TEST(GdiCanvasLines, ClippedLinesKeepTheirPixelsWhateverTheDevice) {
     strips += QRect(k * 7, k * 200 / 43, 5, 5);
     strips += QRect(299 - k * 7, k * 200 / 43 + 2, 3, 6);
   }
+  // A device wider than 64 coarse cells, its pieces on both sides of that column.
+  QRegion wide = QRegion(QRect(4090, 0, 20, 30));
+  for (int k = 0; k < 21; ++k)
+    wide += QRect(k * 210, k * 7 % 25, 6, 4);
   const struct {
     QSize size;
     QRegion clip;
-  } clips[] = {{{64, 48}, small}, {{300, 200}, strips}};
+  } clips[] = {{{64, 48}, small}, {{300, 200}, strips}, {{4400, 30}, wide}};
   ASSERT_GT(strips.rectCount(), 80);
   for (const auto &[size, clip] : clips)
     for (const auto &line : lines) {
