@@ -68,8 +68,12 @@ TEST(RegionCells, NoRectangleOrLineWithinThePadIsLeftOut) {
       if (gap(region, r) <= pad) {
         EXPECT_TRUE(cells.meets(r)) << "round " << round << " pad " << pad;
       }
+      // Short lines, and now and then one across the client, which passes far from most
+      // pieces.
       const double ax = fx(rng), ay = fy(rng);
-      const double bx = ax + fx(rng) / 4 - 40, by = ay + fy(rng) / 4 - 25;
+      const bool across = k % 3 == 0;
+      const double bx = across ? fx(rng) : ax + fx(rng) / 4 - 40;
+      const double by = across ? fy(rng) : ay + fy(rng) / 4 - 25;
       // A line's pixels lie within a pixel and a half of the exact line.
       if (lineGap(region, ax, ay, bx, by) <= static_cast<double>(pad) + 1.5) {
         EXPECT_TRUE(cells.meetsPiece(ax, ay, bx, by))
@@ -105,4 +109,41 @@ TEST(RegionCells, WhatLiesWellBeyondThePadIsLeftOut) {
   // A long line near the top row only at its far end, and one passing between the pieces.
   EXPECT_TRUE(cells.meetsPiece(10.0, 150.0, 280.0, 3.0));
   EXPECT_FALSE(cells.meetsPiece(10.0, 150.0, 120.0, 40.0));
+}
+
+// Lines across a wide client pass most of their length far from a region of a few small
+// pieces, and are walked by long strides there: none that comes within the pad of a piece is
+// left out, wherever along it that happens.
+TEST(RegionCells, LongLinesFarFromASparseRegionAreNotLeftOut) {
+  constexpr int wide = 1200, high = 700;
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> x(0, wide - 1), y(0, high - 1), size(1, 10);
+  std::uniform_real_distribution<double> fx(-60.0, wide + 60.0), fy(-60.0, high + 60.0);
+  int met = 0;
+  for (int round = 0; round < 60; ++round) {
+    QRegion region;
+    const int pieces = std::uniform_int_distribution<int>(1, 3)(rng);
+    for (int k = 0; k < pieces; ++k)
+      region += QRect(x(rng), y(rng), size(rng), size(rng));
+    const long long pad = std::uniform_int_distribution<int>(0, 6)(rng);
+    const RegionCells cells(region, wide, high, pad);
+    const QRect piece = *region.begin();
+    for (int k = 0; k < 40; ++k) {
+      // Half the lines aimed through a piece's corner, from afar.
+      const double ax = fx(rng), ay = fy(rng);
+      double bx = fx(rng), by = fy(rng);
+      if (k % 2 == 0) {
+        const double cx = piece.left() - pad - 1.2, cy = piece.top() - pad - 1.2;
+        bx = cx + (cx - ax) * 0.7;
+        by = cy + (cy - ay) * 0.7;
+      }
+      if (lineGap(region, ax, ay, bx, by) <= static_cast<double>(pad) + 1.5) {
+        ++met;
+        EXPECT_TRUE(cells.meetsPiece(ax, ay, bx, by))
+            << "round " << round << " pad " << pad << " line " << ax << "," << ay << " " << bx
+            << "," << by;
+      }
+    }
+  }
+  EXPECT_GT(met, 200);
 }
