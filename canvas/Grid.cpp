@@ -8,7 +8,10 @@
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 
+#include <QFont>
 #include <QHash>
+#include <QStaticText>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -151,6 +154,25 @@ QSize labelExtent(GdiCanvas &g, const QString &text) {
   const QSize size = g.TextExtent(text);
   sizes.insert(text, size);
   return size;
+}
+
+// A label's text laid out once in the label font (set on g): a pan writes the labels held to
+// the edges again, and the same few texts come back all day.
+const QStaticText &labelLayout(GdiCanvas &g, const QString &text) {
+  static QHash<QString, QStaticText> layouts;
+  static QFont laidOutIn;
+  if (!(g.qFont() == laidOutIn) || layouts.size() > 4096) {
+    layouts.clear();
+    laidOutIn = g.qFont();
+  }
+  auto it = layouts.find(text);
+  if (it == layouts.end()) {
+    QStaticText layout(text);
+    layout.setTextFormat(Qt::PlainText);
+    layout.prepare(QTransform(), g.qFont());
+    it = layouts.insert(text, layout);
+  }
+  return *it;
 }
 
 std::vector<LabelBox> labelBoxes(const GridPlan &p, const canvas::ViewFrame &f, GdiCanvas &g,
@@ -385,7 +407,7 @@ void drawGridPart(TTarvikCanvas &c, GdiCanvas &g, const GridPlan &plan,
     if ((area && !l.meets(*area)) || (within && !l.meets(*within)))
       continue;
     g.FillRect(l.l, l.t, l.r, l.b);
-    g.TextOut(l.at.x(), l.at.y(), l.text);
+    g.TextOut(l.at.x(), l.at.y(), labelLayout(g, l.text));
   }
 
   if (c.WorldLeft < 0.0 && 0.0 < c.WorldRight && c.WorldBottom < 0.0 && 0.0 < c.WorldTop) {

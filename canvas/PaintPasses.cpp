@@ -243,9 +243,7 @@ void canvas::noteNearEdge(PaintCache &pc, const TQShape &s, const ViewMapping &m
   bool near = s.nearPixelEdge(m, pixelEdgeTolerance);
   if (!near && s.ShapeType == 17) {
     if (const auto *p = dynamic_cast<const TQPoint *>(&s)) {
-      const auto close = [](double v) {
-        return !std::isfinite(v) || std::fabs(v - std::round(v)) < pixelEdgeTolerance;
-      };
+      const auto close = [](double v) { return distanceToWhole(v) < pixelEdgeTolerance; };
       near = close((p->X - anchor.left) / anchor.wpp) || close((anchor.top - p->Y) / anchor.wpp);
     }
   }

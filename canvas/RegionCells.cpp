@@ -8,6 +8,21 @@
 
 using canvas::RegionCells;
 
+namespace {
+
+// The floor and ceiling of a value well within the range of long long, without a call.
+long long floorOf(double v) {
+  const auto t = static_cast<long long>(v);
+  return t - (v < static_cast<double>(t) ? 1 : 0);
+}
+
+long long ceilingOf(double v) {
+  const auto t = static_cast<long long>(v);
+  return t + (v > static_cast<double>(t) ? 1 : 0);
+}
+
+} // namespace
+
 RegionCells::RegionCells(const QRegion &region, int w, int h, long long pad)
     : w_(std::max(w, 1)), h_(std::max(h, 1)), columns_((w_ + cell - 1) / cell),
       rows_((h_ + cell - 1) / cell), pad_(static_cast<double>(std::max(pad, 0LL))),
@@ -63,9 +78,9 @@ bool RegionCells::meetsBounds(const ViewMapping &m, double minX, double minY, do
   const double y0 = (m.top - maxY) * m.scaleY, y1 = (m.top - minY) * m.scaleY;
   if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
     return true;
-  const auto at = [](double v) { return static_cast<long long>(std::clamp(v, -1e15, 1e15)); };
-  return anyIn(at(std::floor(std::min(x0, x1))), at(std::floor(std::min(y0, y1))),
-               at(std::ceil(std::max(x0, x1))), at(std::ceil(std::max(y0, y1))));
+  const auto at = [](double v) { return std::clamp(v, -1e15, 1e15); };
+  return anyIn(floorOf(at(std::min(x0, x1))), floorOf(at(std::min(y0, y1))),
+               ceilingOf(at(std::max(x0, x1))), ceilingOf(at(std::max(y0, y1))));
 }
 
 bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
@@ -78,6 +93,10 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
     return false;
   const double dx = bx - ax, dy = by - ay;
   const double ux = ax + dx * t0, uy = ay + dy * t0, vx = ax + dx * t1, vy = ay + dy * t1;
+  // A piece within a couple of cells either way (a track's step) is as well tested by its box.
+  if (std::fabs(vx - ux) <= 2 * cell && std::fabs(vy - uy) <= 2 * cell)
+    return anyIn(floorOf(std::min(ux, vx)), floorOf(std::min(uy, vy)), ceilingOf(std::max(ux, vx)),
+                 ceilingOf(std::max(uy, vy)));
   // The piece is walked along its longer axis: first a block of cells across it at once, most
   // of which lie away from the region, then each line of cells across it where the block has
   // cells in reach. Across a block of one axis the piece spans no more of the other than the
@@ -97,17 +116,13 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
     const double b0 = ub + (a0 - ua) * bPerA, b1 = ub + (a1 - ua) * bPerA;
     const double x0 = std::max(std::min(ub, vb), std::min(b0, b1));
     const double x1 = std::min(std::max(ub, vb), std::max(b0, b1));
-    const long long c0 =
-        std::clamp<long long>(static_cast<long long>(std::floor(x0)), 0, breadth - 1) / cell;
-    const long long c1 =
-        std::clamp<long long>(static_cast<long long>(std::ceil(x1)), 0, breadth - 1) / cell;
+    const long long c0 = std::clamp<long long>(floorOf(x0), 0, breadth - 1) / cell;
+    const long long c1 = std::clamp<long long>(ceilingOf(x1), 0, breadth - 1) / cell;
     return c0 <= c1 && (alongX ? anyCells(from, c0, to, c1) : anyCells(c0, from, c1, to));
   };
   constexpr long long block = 8;
-  const long long l0 =
-      std::clamp<long long>(static_cast<long long>(std::floor(lo)), 0, length - 1) / cell;
-  const long long l1 =
-      std::clamp<long long>(static_cast<long long>(std::ceil(hi)), 0, length - 1) / cell;
+  const long long l0 = std::clamp<long long>(floorOf(lo), 0, length - 1) / cell;
+  const long long l1 = std::clamp<long long>(ceilingOf(hi), 0, length - 1) / cell;
   for (long long from = l0; from <= l1; from += block) {
     const long long to = std::min(from + block - 1, l1);
     if (!across(from, to))

@@ -11,11 +11,7 @@ using canvas::ViewMapping;
 
 namespace {
 
-bool nearWhole(double v, double tolerance) {
-  if (!std::isfinite(v))
-    return true;
-  return std::fabs(v - std::round(v)) < tolerance;
-}
+bool nearWhole(double v, double tolerance) { return canvas::distanceToWhole(v) < tolerance; }
 
 // The truncated numbers of one view against another moved by (kx, ky) pixels.
 struct Moves {

@@ -11,6 +11,16 @@ namespace canvas {
 constexpr int pixelLimit = 1 << 28;
 
 // Truncates toward zero; NaN gives 0 and values beyond the limit give the limit of their sign.
+// How far a value lies from the nearest whole number (0 for one too large to have a fraction,
+// or not a number), as |v - round(v)| gives it, without a call.
+inline double distanceToWhole(double v) {
+  if (!(v < 4503599627370496.0 && v > -4503599627370496.0)) // 2^52
+    return 0.0;
+  const double f = v - static_cast<double>(static_cast<long long>(v));
+  const double a = f < 0.0 ? -f : f;
+  return a < 1.0 - a ? a : 1.0 - a;
+}
+
 inline int clampToPixel(double v) {
   if (!(v == v))
     return 0;

@@ -40,7 +40,7 @@ private:
   // line skips the empty cells it crosses a word at a time.
   int wordsPerRow_ = 0, wordsPerColumn_ = 0;
   std::vector<std::uint64_t> byRow_, byColumn_;
-  std::vector<std::uint32_t> seen_;                   // the last walk each piece was listed by
+  std::vector<std::uint32_t> seen_; // the last walk each piece was listed by
   std::uint32_t walk_ = 0;
 };
 

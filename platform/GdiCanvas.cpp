@@ -159,6 +159,14 @@ QPainterPath bezierPath(std::span<const QPoint> points, QPointF shift) {
   return path;
 }
 
+// The pixel a colour writes into a 32-bit image: what the painter takes from toQColor, without
+// making a QColor.
+QRgb opaque(TColor c) {
+  if (isSystemColor(c))
+    c = ColorToRGB(c);
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 // Floor of num / den for den > 0, in the integer type T.
 template <class T> T floorDiv(T num, T den) {
   T q = num / den;
@@ -222,13 +230,17 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
   const long long minor0 = xMajor ? from.y() : from.x();
   const long long dMinor = xMajor ? dy : dx;
   const int step = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const QRgb colour = toQColor(Pen.Color).rgba();
+  const QRgb colour = opaque(Pen.Color);
   // A pattern's gaps take the background colour under an opaque brush, as the painter's
   // points would lay them.
   const bool solid = Pen.Style == psSolid;
   const bool fillsGaps = Brush.Style == bsSolid;
-  const QRgb gapColour = toQColor(Brush.Color).rgba();
+  const QRgb gapColour = solid || !fillsGaps ? colour : opaque(Brush.Color);
   const bool small = n < small64 && std::llabs(minor0) < small64 && std::llabs(major0) < small64;
+  // Along the major axis the minor coordinate grows by stepQ and stepR / (2n) a pixel.
+  const long long den = 2 * n;
+  const long long stepQ = floorDiv<long long>(2 * dMinor, den);
+  const long long stepR = 2 * dMinor - stepQ * den;
   const auto visit = [&](const QRect &clip) {
     const long long lo = xMajor ? clip.left() : clip.top();
     const long long hi = xMajor ? clip.right() : clip.bottom();
@@ -244,7 +256,6 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
       return;
     // minor = minor0 + q with q = floor(num / den), num = 2 i dMinor + n, den = 2n: q and the
     // remainder r follow i by whole steps, the division made once.
-    const long long den = 2 * n;
     long long q = 0, r = 0;
     if (fits) {
       const long long num0 = 2 * first * dMinor + n;
@@ -255,8 +266,6 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
       q = static_cast<long long>(floorDiv<__int128>(num0, den));
       r = static_cast<long long>(num0 - __int128(q) * den);
     }
-    const long long stepQ = floorDiv<long long>(2 * dMinor, den);
-    const long long stepR = 2 * dMinor - stepQ * den;
     for (long long i = first; i <= last; ++i) {
       const long long minor = minor0 + q;
       q += stepQ;

@@ -32,8 +32,8 @@ void expectFindsAll(LabelGrid &grid, const std::vector<Label> &labels, double mi
     ASSERT_LT(found[k - 1], found[k]) << what;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const Label &l = labels[i];
-    const bool wanted = within(l, minX, minY, maxX, maxY) || !std::isfinite(l.X) ||
-                        !std::isfinite(l.Y);
+    const bool wanted =
+        within(l, minX, minY, maxX, maxY) || !std::isfinite(l.X) || !std::isfinite(l.Y);
     if (wanted) {
       ASSERT_TRUE(std::binary_search(found.begin(), found.end(), static_cast<std::uint32_t>(i)))
           << what << ": label " << i << " at " << l.X << ", " << l.Y;

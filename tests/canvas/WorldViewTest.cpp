@@ -241,3 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ContrastCase{0xFFFFFF, 0x010000FF, 0x010000FF}));
 
 } // namespace
+
+// The distance to the nearest whole number, by which shapes near a pixel's edge are noted, is
+// what |v - round(v)| gives, and 0 where no fraction is left or no number is.
+TEST(WorldView, DistanceToWholeIsTheDistanceToTheRoundedValue) {
+  const double values[] = {
+      0.0,      0.5,       -0.5,        2.5,     -2.5,        1e-20,          -1e-20,
+      0.999999, -0.999999, 123456.0009, -7.4999, 1e15 + 0.25, -(1e15 + 0.75), 4503599627370495.5,
+      0.3};
+  for (double v : values)
+    EXPECT_EQ(canvas::distanceToWhole(v), std::fabs(v - std::round(v))) << v;
+  const double none[] = {4503599627370496.0,
+                         -9007199254740992.0,
+                         1e300,
+                         inf,
+                         -inf,
+                         std::numeric_limits<double>::quiet_NaN()};
+  for (double v : none)
+    EXPECT_EQ(canvas::distanceToWhole(v), 0.0) << v;
+}
