@@ -440,7 +440,9 @@ const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
       DepthLabels.size() >= had &&
       std::equal(pc.labelsDrawn.begin(), pc.labelsDrawn.end(), DepthLabels.begin(), sameLabel);
   if (!extends) {
-    pc.labelled = BackBuffer.copy();
+    if (pc.labelled.size() != BackBuffer.size() || pc.labelled.format() != QImage::Format_RGB32)
+      pc.labelled = pc.labelledStore.make(BackBuffer.size());
+    canvas::copyPixels(pc.labelled, BackBuffer, QRegion(BackBuffer.rect()));
     GdiCanvas g(pc.labelled);
     DrawDepthLabelsOverlay(g);
   } else {

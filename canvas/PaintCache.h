@@ -6,6 +6,7 @@
 
 #include "canvas/LabelGrid.h"
 #include "canvas/PaintSupport.h"
+#include "canvas/ScrollingImage.h"
 #include "canvas/TarvikCanvas.h"
 
 #include <QImage>
@@ -154,6 +155,9 @@ struct PaintCache {
   // draws only the shapes from `baseCount` up over them, valid while no shape below changes.
   QImage base;
   bool baseValid = false;
+  // Where the back buffer, that image and the labelled one below keep their pixels, so that a
+  // pan moves them without copying.
+  ScrollingImage backStore, baseStore, labelledStore;
   int baseCount = 0;
   // The shapes at `baseCount` and up when the image was made, and those put on top since.
   std::unordered_map<const TQShape *, std::int32_t> above;

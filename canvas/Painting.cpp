@@ -252,9 +252,10 @@ void canvas::copyPixels(QImage &to, const QImage &from, const QRegion &where) {
   if (to.size() != from.size() || to.depth() != 32 || from.depth() != 32)
     return;
   const QRect all(QPoint(0, 0), to.size());
-  const qsizetype toLine = to.bytesPerLine(), fromLine = from.bytesPerLine();
+  // Writable pixels first: an image sharing its pixels gets its own, laid out its own way.
   uchar *out = to.bits();
   const uchar *in = from.constBits();
+  const qsizetype toLine = to.bytesPerLine(), fromLine = from.bytesPerLine();
   for (const QRect &piece : where) {
     const QRect r = piece.intersected(all);
     if (r.isEmpty())
@@ -537,7 +538,7 @@ void TTarvikCanvas::redrawWhole() {
   const int w = width();
   const int h = height();
   if (BackBuffer.width() != w || BackBuffer.height() != h)
-    BackBuffer = w > 0 && h > 0 ? QImage(w, h, QImage::Format_RGB32) : QImage();
+    BackBuffer = pc.backStore.make(QSize(w, h));
   pc.recorded = false;
   pc.thinned.clear();
   pc.nearEdge.clear();
@@ -568,14 +569,12 @@ void TTarvikCanvas::redrawWhole() {
     const int n = Shapes.size();
     const int at = std::max(0, n - topShapesOverBase);
     const std::function<void()> snapshot = [&] {
-      if (pc.base.size() != BackBuffer.size())
-        pc.base = QImage(BackBuffer.size(), QImage::Format_RGB32);
-      std::memcpy(pc.base.bits(), BackBuffer.constBits(),
-                  static_cast<std::size_t>(BackBuffer.sizeInBytes()));
+      if (pc.base.size() != BackBuffer.size() || pc.base.format() != QImage::Format_RGB32)
+        pc.base = pc.baseStore.make(BackBuffer.size());
+      canvas::copyPixels(pc.base, BackBuffer, QRegion(BackBuffer.rect()));
     };
     drawAllShapesOn(*this, g, &pc, snapshot, at);
-    if (!pc.capReached && pc.base.size() == BackBuffer.size() &&
-        pc.base.bytesPerLine() == BackBuffer.bytesPerLine()) {
+    if (!pc.capReached && pc.base.size() == BackBuffer.size()) {
       pc.baseValid = true;
       pc.baseCount = at;
       for (int i = at; i < n; ++i)

@@ -59,27 +59,6 @@ bool anchorsMoveWithPan(const canvas::ViewFrame &from, const canvas::ViewFrame &
   return std::fabs(ax - kx) <= 1e-6 && std::fabs(ay - ky) <= 1e-6;
 }
 
-// Moves the pixels of a 32-bit image by (kx, ky); what moves in from outside keeps its old
-// pixels, to be drawn anew.
-void shiftImage(QImage &image, int kx, int ky) {
-  const int w = image.width(), h = image.height();
-  if (image.isNull() || image.depth() != 32 || std::abs(kx) >= w || std::abs(ky) >= h)
-    return;
-  const qsizetype line = image.bytesPerLine();
-  uchar *bits = image.bits();
-  const std::size_t bytes = static_cast<std::size_t>(w - std::abs(kx)) * 4;
-  const qsizetype fromX = kx >= 0 ? 0 : -kx, toX = kx >= 0 ? kx : 0;
-  const auto move = [&](int fromY, int toY) {
-    std::memmove(bits + toY * line + toX * 4, bits + fromY * line + fromX * 4, bytes);
-  };
-  if (ky > 0)
-    for (int y = h - 1; y >= ky; --y)
-      move(y - ky, y);
-  else
-    for (int y = 0; y < h + ky; ++y)
-      move(y - ky, y);
-}
-
 // The pixels within `pad` of a straight piece between two pixels, as rectangles along it a few
 // pixels long, within the client: a line across the view whose pixels shift by one damages a
 // strip along itself, not the box around it. The piece is first cut to the client widened by
@@ -493,12 +472,12 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   pc.textsRemovals = Shapes.removals();
   pc.textIndex.forget();
 
-  shiftImage(BackBuffer, kx, ky);
+  pc.backStore.shift(BackBuffer, kx, ky);
   if (pc.baseValid) {
     if (pc.base.size() == BackBuffer.size() && pc.base.depth() == 32) {
       // The image below the topmost shapes moves too and is drawn anew where the back buffer
       // is, with the shapes below them.
-      shiftImage(pc.base, kx, ky);
+      pc.baseStore.shift(pc.base, kx, ky);
       GdiCanvas g(pc.base);
       drawBackgroundIn(*this, g, d);
       drawShapesNear(g, d, 0, pc.baseCount);
@@ -508,7 +487,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   }
   if (pc.labelledValid && pc.labelSettings.view == from &&
       pc.labelled.size() == BackBuffer.size()) {
-    shiftImage(pc.labelled, kx, ky);
+    pc.labelledStore.shift(pc.labelled, kx, ky);
     pc.labelSettings.view = to;
     pc.labelDamage = canvas::depthLabelScrollDamage(*this, pc, from, to, kx, ky);
     pc.labelDamage += d;
