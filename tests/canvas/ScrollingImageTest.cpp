@@ -28,16 +28,27 @@ void redrawUncovered(QImage &a, QImage &b, int kx, int ky, std::mt19937 &rng) {
     }
 }
 
-void fill(QImage &a, QImage &b, std::mt19937 &rng) { redrawUncovered(a, b, a.width(), 0, rng); }
+// A picture made by a store beside one of the same pixels moved pixel by pixel, each move
+// followed by fresh pixels where it uncovered them.
+struct Pictures {
+  std::mt19937 rng;
+  ScrollingImage store;
+  QImage picture, moved;
+  Pictures(QSize size, unsigned seed)
+      : rng(seed), picture(store.make(size)), moved(size, QImage::Format_RGB32) {
+    redrawUncovered(picture, moved, size.width(), 0, rng);
+  }
+  void move(int kx, int ky) {
+    store.shift(picture, kx, ky);
+    canvas::movePixels(moved, kx, ky);
+    redrawUncovered(picture, moved, kx, ky, rng);
+  }
+};
 
 } // namespace
 
 TEST(ScrollingImage, MovesShowWhatMovingThePixelsShows) {
-  std::mt19937 rng(5);
-  ScrollingImage store;
-  QImage picture = store.make(QSize(37, 23));
-  QImage moved(picture.size(), QImage::Format_RGB32);
-  fill(picture, moved, rng);
+  Pictures p(QSize(37, 23), 5);
   // Small moves one way run out of room and come back to the middle; some moves are larger than
   // the room, or than the picture.
   const int steps[][2] = {{1, 0},  {1, 0},   {0, -1}, {-1, -1}, {3, 2},   {-2, 5},  {40, 0},
@@ -45,44 +56,34 @@ TEST(ScrollingImage, MovesShowWhatMovingThePixelsShows) {
   for (int round = 0; round < 30; ++round)
     for (const auto &step : steps) {
       const int kx = step[0] * (round % 3 == 0 ? 1 : -1), ky = step[1];
-      store.shift(picture, kx, ky);
-      canvas::movePixels(moved, kx, ky);
-      redrawUncovered(picture, moved, kx, ky, rng);
-      ASSERT_EQ(picture.size(), moved.size());
-      for (int y = 0; y < moved.height(); ++y)
-        for (int x = 0; x < moved.width(); ++x)
-          ASSERT_EQ(picture.pixel(x, y), moved.pixel(x, y))
+      p.move(kx, ky);
+      ASSERT_EQ(p.picture.size(), p.moved.size());
+      for (int y = 0; y < p.moved.height(); ++y)
+        for (int x = 0; x < p.moved.width(); ++x)
+          ASSERT_EQ(p.picture.pixel(x, y), p.moved.pixel(x, y))
               << "round " << round << " move " << kx << "," << ky << " at " << x << "," << y;
     }
 }
 
 TEST(ScrollingImage, ACopyKeepsItsPixelsAndAPictureWrittenApartMovesItsOwn) {
-  std::mt19937 rng(9);
-  ScrollingImage store;
-  QImage picture = store.make(QSize(20, 10));
-  QImage moved(picture.size(), QImage::Format_RGB32);
-  fill(picture, moved, rng);
+  Pictures p(QSize(20, 10), 9);
   // A copy taken before a move keeps what it showed, however the picture is drawn on after.
-  const QImage before = picture;
-  const QImage kept = picture.copy();
-  store.shift(picture, 3, 1);
-  canvas::movePixels(moved, 3, 1);
-  redrawUncovered(picture, moved, 3, 1, rng);
-  picture.fill(qRgb(9, 9, 9));
-  moved.fill(qRgb(9, 9, 9));
+  const QImage before = p.picture;
+  const QImage kept = p.picture.copy();
+  p.move(3, 1);
+  p.picture.fill(qRgb(9, 9, 9));
+  p.moved.fill(qRgb(9, 9, 9));
   EXPECT_EQ(before, kept);
   // Written to while a copy shares it, the picture holds pixels of its own: they are moved.
-  QImage shared = picture;
-  picture.setPixel(0, 0, qRgb(1, 2, 3));
-  moved.setPixel(0, 0, qRgb(1, 2, 3));
-  store.shift(picture, -2, 2);
-  canvas::movePixels(moved, -2, 2);
-  redrawUncovered(picture, moved, -2, 2, rng);
-  EXPECT_EQ(picture, moved);
+  const QImage shared = p.picture;
+  p.picture.setPixel(0, 0, qRgb(1, 2, 3));
+  p.moved.setPixel(0, 0, qRgb(1, 2, 3));
+  p.move(-2, 2);
+  EXPECT_EQ(p.picture, p.moved);
   // A buffer made anew leaves the copies of the old one whole.
-  const QImage old = picture;
-  const QImage oldPixels = picture.copy();
-  picture = store.make(QSize(8, 8));
+  const QImage old = p.picture;
+  const QImage oldPixels = p.picture.copy();
+  p.picture = p.store.make(QSize(8, 8));
   EXPECT_EQ(old, oldPixels);
-  EXPECT_TRUE(store.make(QSize(0, 5)).isNull());
+  EXPECT_TRUE(p.store.make(QSize(0, 5)).isNull());
 }
