@@ -476,10 +476,15 @@ const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
         draw(DepthLabels[i]);
     }
   }
-  if (!extends)
+  // Labels added at the end join those kept: a sounding adds one at a time to thousands.
+  if (!extends) {
     pc.labelGrid.clear();
-  if (!extends || DepthLabels.size() != had)
     pc.labelsDrawn = DepthLabels;
+  } else {
+    pc.labelsDrawn.insert(pc.labelsDrawn.end(),
+                          DepthLabels.begin() + static_cast<std::ptrdiff_t>(had),
+                          DepthLabels.end());
+  }
   pc.labelSettings = now;
   pc.labelledValid = true;
   return pc.labelled;

@@ -155,9 +155,6 @@ struct PaintCache {
   // draws only the shapes from `baseCount` up over them, valid while no shape below changes.
   QImage base;
   bool baseValid = false;
-  // Where the back buffer, that image and the labelled one below keep their pixels, so that a
-  // pan moves them without copying.
-  ScrollingImage backStore, baseStore, labelledStore;
   int baseCount = 0;
   // The shapes at `baseCount` and up when the image was made, and those put on top since.
   std::unordered_map<const TQShape *, std::int32_t> above;
@@ -165,6 +162,9 @@ struct PaintCache {
   // one to be made (more each time one was spoilt).
   int partialsWithoutBase = 0;
   int baseWait = 4;
+  // Where the back buffer, that image and the labelled one below keep their pixels, so that a
+  // pan moves them without copying.
+  ScrollingImage backStore, baseStore, labelledStore;
 
   // ---- Changes since (cleared by every paint)
   std::vector<QRect> damage;

@@ -75,6 +75,13 @@ struct Pixel {
   int y;
 };
 
+// Whether thinning leaves out a point anchored at p, the last point drawn being anchored at
+// `last`: within two pixels of it both ways.
+inline bool thinnedBy(Pixel p, Pixel last) {
+  const int dx = p.x - last.x, dy = p.y - last.y;
+  return -3 < dx && dx < 3 && -3 < dy && dy < 3;
+}
+
 // The pixel of an anchor (a point's, a text's) by the view's horizontal scale in both
 // directions, as point thinning and the editor's text boxes place it.
 struct AnchorMapping {

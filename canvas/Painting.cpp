@@ -118,9 +118,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
         record->viewPoints.push_back(ListedPoint{i, s, s->ShapeNumber});
       // Thinning against the last point drawn only, whatever its layer or colour.
       const Pixel p = anchor(point->X, point->Y);
-      const int dx = p.x - last.x;
-      const int dy = p.y - last.y;
-      if (-3 < dx && dx < 3 && -3 < dy && dy < 3) {
+      if (thinnedBy(p, last)) {
         if (record)
           record->thinned.emplace(s, s->ShapeNumber);
         continue;
@@ -345,9 +343,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
       const AnchorMapping anchor(currentViewFrame(*this));
       noteNearEdge(pc, *s, m, anchor);
       const Pixel p = anchor(point->X, point->Y);
-      const int dx = p.x - pc.lastPointX;
-      const int dy = p.y - pc.lastPointY;
-      if (-3 < dx && dx < 3 && -3 < dy && dy < 3) {
+      if (thinnedBy(p, Pixel{pc.lastPointX, pc.lastPointY})) {
         pc.thinned[s] = s->ShapeNumber;
         return;
       }

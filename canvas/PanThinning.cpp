@@ -100,8 +100,7 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
                   mFrom.toX(point.X) + kx != mTo.toX(point.X) ||
                   mFrom.toY(point.Y) + ky != mTo.toY(point.Y);
         }
-        const int dx = q.x - now.x, dy = q.y - now.y;
-        const bool thinned = -3 < dx && dx < 3 && -3 < dy && dy < 3;
+        const bool thinned = thinnedBy(q, now);
         if (!thinned)
           now = q;
         if (!was || wasDrawn == thinned || moved) {
@@ -247,8 +246,7 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
     if (is) {
       // As the full redraw: against the last point drawn only, whatever its layer or colour.
       const Pixel q = anchorTo(point.X, point.Y);
-      const int dx = q.x - last.x, dy = q.y - last.y;
-      drawn = !(-3 < dx && dx < 3 && -3 < dy && dy < 3);
+      drawn = !thinnedBy(q, last);
       if (drawn) {
         last = q;
         pc.thinned.erase(s);

@@ -10,7 +10,6 @@ namespace canvas {
 // differences of a few of them never overflow an int.
 constexpr int pixelLimit = 1 << 28;
 
-// Truncates toward zero; NaN gives 0 and values beyond the limit give the limit of their sign.
 // How far a value lies from the nearest whole number (0 for one too large to have a fraction,
 // or not a number), as |v - round(v)| gives it, without a call.
 inline double distanceToWhole(double v) {
@@ -21,6 +20,7 @@ inline double distanceToWhole(double v) {
   return a < 1.0 - a ? a : 1.0 - a;
 }
 
+// Truncates toward zero; NaN gives 0 and values beyond the limit give the limit of their sign.
 inline int clampToPixel(double v) {
   if (!(v == v))
     return 0;
