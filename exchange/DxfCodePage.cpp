@@ -93,21 +93,29 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 DxfTextCoding::DxfTextCoding(std::string_view acadVersion, std::string_view dwgCodePage) {
-  if (releaseNumber(acadVersion) >= 1021) {
+  const int release = releaseNumber(acadVersion);
+  r12_ = release > 0 && release <= 1009;
+  if (release >= 1021) {
     utf8_ = true;
     return;
   }
   const QByteArray name = converterName(dwgCodePage);
-  if (name.isEmpty() || name == "windows-1254")
+  if (name.isEmpty())
     return;
+  if (name == "windows-1254") {
+    declared_ = true;
+    return;
+  }
   if (name == "UTF-8") {
     utf8_ = true;
     return;
   }
   auto decoder =
       std::make_shared<QStringDecoder>(name.constData(), QStringConverter::Flag::Stateless);
-  if (decoder->isValid())
+  if (decoder->isValid()) {
     decoder_ = std::move(decoder);
+    declared_ = true;
+  }
 }
 
 QString decodeDxfEscapes(const QString &text, bool doubledBackslashes) {
@@ -172,7 +180,7 @@ QString decodeDxfEscapes(const QString &text, bool doubledBackslashes) {
 }
 
 QString DxfTextCoding::name(std::string_view bytes) const {
-  return decodeDxfEscapes(decode(bytes), false);
+  return r12_ ? decode(bytes) : decodeDxfEscapes(decode(bytes), false);
 }
 
 QString DxfTextCoding::decode(std::string_view bytes) const {
@@ -183,11 +191,14 @@ QString DxfTextCoding::decode(std::string_view bytes) const {
   return platform::fromAnsi(bytes);
 }
 
+QString DxfTextCoding::value(std::string_view bytes) const {
+  if (!utf8_ && !declared_ && isValidUtf8(bytes))
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return decode(bytes);
+}
+
 QString DxfTextCoding::text(std::string_view bytes) const {
-  if (utf8_ || isValidUtf8(bytes))
-    return decodeDxfEscapes(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                            true);
-  return decodeDxfEscapes(decode(bytes), true);
+  return decodeDxfEscapes(value(bytes), true);
 }
 
 } // namespace exchange

@@ -431,7 +431,7 @@ void Importer::readEntities() {
     else if (name == "SPLINE")
       readSpline();
     else if (name == "TEXT" || name == "MTEXT")
-      readText();
+      readText(name == "MTEXT");
     else if (name == "LWPOLYLINE")
       readLwPolyline();
     else if (name == "POLYLINE")

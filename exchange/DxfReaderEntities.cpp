@@ -256,7 +256,7 @@ void Importer::readSpline() {
   stagePolyline(layerSlot(e.layer), e.aci, closed);
 }
 
-void Importer::readText() {
+void Importer::readText(bool mtext) {
   std::string &layer = layerName_;
   layer.assign("0");
   double x = 0, y = 0, height = 2.5, angle = 0;
@@ -287,14 +287,18 @@ void Importer::readText() {
   });
   if (text_.empty())
     return;
+  // An R12 file has neither MTEXT formatting codes nor escapes: its TEXT values are read as
+  // they stand, so that "C:\Files\Pier" or a typed "\P" comes back as it was written.
+  const bool asWritten = !mtext && coding_.r12();
   // Doubled backslashes stay doubled until the text decoding, which also reads the escapes.
-  const std::string plain = StripMtextCodes(text_, true);
+  const std::string plain = asWritten ? text_ : StripMtextCodes(text_, true);
   if (plain.empty())
     return;
   const int slot = layerSlot(layer);
   if (slot < 0)
     return;
-  auto s = std::make_unique<TQText>(x, y, coding_.text(plain), -1, slot);
+  auto s = std::make_unique<TQText>(x, y, asWritten ? coding_.value(plain) : coding_.text(plain),
+                                    -1, slot);
   s->PenFg = slots_[static_cast<std::size_t>(slot)].pen;
   s->Height = height > 0.1 ? height : 2.5;
   s->FontName = QStringLiteral("Arial");

@@ -132,7 +132,7 @@ private:
   void readSolid();
   void readPoint();
   void readSpline();
-  void readText();
+  void readText(bool mtext);
   void readLwPolyline();
   void readPolyline();
   void readInsert();

@@ -172,4 +172,68 @@ TEST(DxfExportPeers, EzdxfAndOgrinfoReadTurkishLettersWithoutBeingToldTheCodePag
   EXPECT_EQ(countOf(o.out, "Text (String) = " + text.toStdString()), 1) << o.out;
 }
 
+// Texts as a surveyor types them, with everything that a reader could take for more than itself:
+// backslashes of a path, a typed escape, a paragraph code, a doubled backslash, Turkish letters
+// and a letter pair whose bytes in the ANSI code page happen to be valid UTF-8 ("Ü²"). GDAL, ezdxf
+// and our own import each read every one of them back as it was typed.
+TEST(DxfExportPeers, EveryReaderReadsEveryExportedTextAsTyped) {
+  const std::vector<QString> typed = {
+      QStringLiteral("C:\\Files\\Pier"),
+      QStringLiteral("\\\\server\\survey\\day 12"),
+      QStringLiteral("\\U+00E9"),
+      QStringLiteral("caf\\U+00e9 \\U+0041"),
+      QStringLiteral("\\P"),
+      QStringLiteral("line\\Pbreak"),
+      QStringLiteral("{\\fArial;Word}"),
+      QStringLiteral("a\\\\b"),
+      QStringLiteral("ends with \\"),
+      QString::fromUtf8("Şile İskelesi ğüşıöç"),
+      QString::fromUtf8("İĞNE ÖÇ Ş"),
+      QString::fromUtf8("ALAN Ü²"),
+  };
+  std::vector<std::string> want;
+  for (const QString &t : typed)
+    want.push_back(t.toStdString());
+
+  TempDir dir;
+  TTarvikCanvas canvas;
+  const int layer = canvas.LayerOpen(QStringLiteral("Notes"));
+  for (std::size_t k = 0; k < typed.size(); ++k)
+    canvas.TextAdd(layer, typed[k], 10.0 + double(k), 20.0, 0);
+  const std::string path = dir.file("typed.dxf");
+  ASSERT_EQ(save(canvas, path), 1);
+
+  const ProcessResult e =
+      runProcess(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, ezdxf\n"
+                                 "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                 "doc = ezdxf.readfile(sys.argv[1])\n"
+                                 "for t in doc.modelspace().query('TEXT'): print(t.dxf.text)\n"),
+                  QString::fromStdString(path)});
+  ASSERT_TRUE(e.started) << "/usr/bin/python3 (package python3-ezdxf) did not start";
+  EXPECT_EQ(e.exitCode, 0) << e.err;
+  EXPECT_EQ(splitLines(e.out), want) << "ezdxf";
+
+  const ProcessResult o = ogrinfo(path);
+  ASSERT_TRUE(o.started) << "ogrinfo (package gdal-bin) did not start";
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  std::vector<std::string> gdal;
+  const std::string field = "  Text (String) = ";
+  for (const std::string &line : splitLines(o.out))
+    if (line.compare(0, field.size(), field) == 0)
+      gdal.push_back(line.substr(field.size()));
+  EXPECT_EQ(gdal, want) << "GDAL\n" << o.out;
+
+  TTarvikCanvas back;
+  testsupport::ScriptedDialogs dialogs;
+  dialogs.answer(mrOk);
+  ASSERT_TRUE(back.DXFLoad(QString::fromStdString(path)));
+  std::vector<std::string> own;
+  for (const TQShape *s : back.Shapes)
+    if (const auto *t = dynamic_cast<const TQText *>(s))
+      own.push_back(t->DisplayText.toStdString());
+  EXPECT_EQ(own, want) << "our own import";
+}
+
 } // namespace

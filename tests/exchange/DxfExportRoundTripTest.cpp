@@ -6,6 +6,7 @@
 #include "exchange/DxfWriter.h"
 #include "support/ScriptedDialogs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <gtest/gtest.h>
 #include <map>
@@ -148,8 +149,8 @@ TEST(DxfExportRoundTrip, DxfLoadBringsBackTheSameShapesOnDxfLayers) {
 }
 
 // Texts with backslashes come back from our own export and import as they were written: one
-// that reads like an escape, a doubled backslash or a formatting code is written so that it is
-// not taken for one, and the others stay as they are.
+// that reads like an escape, a doubled backslash or a formatting code included. The file holds
+// each as typed, as other readers of an R12 file read it.
 TEST(DxfExportRoundTrip, TextsWithBackslashesComeBackAsWritten) {
   const QString texts[] = {
       QStringLiteral("\\U+00E9"),          QStringLiteral("caf\\U+00e9 \\U+0041\\U+0042"),
@@ -157,12 +158,17 @@ TEST(DxfExportRoundTrip, TextsWithBackslashesComeBackAsWritten) {
       QStringLiteral("\\\\U+0041"),        QStringLiteral("line\\Pbreak"),
       QStringLiteral("\\U+12 \\U+00G1"),   QStringLiteral("ends with \\"),
       QStringLiteral("\\x plain"),         QStringLiteral("é \\U+D83D\\U+DE00"),
+      QStringLiteral("m^2 50%%d"),
   };
   const std::vector<QString> written(std::begin(texts), std::end(texts));
   std::string file;
   EXPECT_EQ(textsThroughOwnDxf(written, &file), written);
-  // A backslash that starts nothing is written as it is.
-  EXPECT_NE(file.find("\\x plain"), std::string::npos);
+  const Lines lines = splitLines(file);
+  for (const QString &t : written) {
+    if (t == QStringLiteral("é \\U+D83D\\U+DE00"))
+      continue; // "é" in the ANSI code page
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), t.toStdString()), 1) << t.toStdString();
+  }
 }
 
 } // namespace

@@ -61,11 +61,20 @@ TEST(DxfImportCoding, NamesAndTextsFollowTheFilesVersionAndCodePage) {
        QString::fromUtf8("Katman_ğü"), QString::fromUtf8("İstanbul \\U+00E7 ç")},
       {"AC1032", "", "\\U+015Eamand\\U+0131ra", "\\U+D83D\\U+DE00 \\U+D83D",
        QString::fromUtf8("Şamandıra"), QString::fromUtf8("😀 \\U+D83D")},
-      // UTF-8 texts in an old file, as many writers put them, stay UTF-8.
-      {"AC1015", "ANSI_1252", "A",
+      // UTF-8 texts in an old file that names no code page, as many writers put them, stay
+      // UTF-8.
+      {"AC1015", "", "A",
        "\xC3\xA7"
        "ay",
        QStringLiteral("A"), QString::fromUtf8("çay")},
+      // A file that names its code page is read in it, as GDAL and ezdxf read it, even where
+      // its bytes happen to be valid UTF-8: "\xDC\xB2" is "Ü²" in ANSI_1254, not one letter.
+      {"AC1009", "ANSI_1254", "A", "ALAN \xDC\xB2", QStringLiteral("A"),
+       QString::fromUtf8("ALAN Ü²")},
+      {"AC1015", "ANSI_1252", "A",
+       "\xC3\xA7"
+       "ay",
+       QStringLiteral("A"), QString::fromUtf8("Ã§ay")},
   };
   for (const Case &c : cases) {
     const std::string file =
@@ -83,6 +92,43 @@ TEST(DxfImportCoding, NamesAndTextsFollowTheFilesVersionAndCodePage) {
     ASSERT_EQ(m.Blocks.size(), 1u);
     EXPECT_EQ(m.Blocks[0]->Name, c.wantLayer) << what;
   }
+}
+
+// R12 knows neither MTEXT formatting codes nor "\U+XXXX" escapes: its writers, our own export
+// among them, write a TEXT as it was typed and GDAL and ezdxf read it so. Files of release 13 and
+// later (and those that name no release) keep the escapes their writers use; an MTEXT, which
+// only release 13 and later have, keeps its codes and escapes wherever it stands.
+TEST(DxfImportCoding, TextsOfAnR12FileStandAsWritten) {
+  const struct Case {
+    const char *version;
+    const char *entity;
+    std::string bytes;
+    QString want;
+  } cases[] = {
+      {"AC1009", "TEXT", "C:\\Files\\Pier", QStringLiteral("C:\\Files\\Pier")},
+      {"AC1009", "TEXT", "\\U+00E9 \\P a\\\\b {\\fArial;x} m^2 50%%d",
+       QStringLiteral("\\U+00E9 \\P a\\\\b {\\fArial;x} m^2 50%%d")},
+      {"AC1006", "TEXT", "\\U+00E9", QStringLiteral("\\U+00E9")},
+      {"AC1009", "MTEXT", "\\U+00E9 a\\\\b", QString::fromUtf8("é a\\b")},
+      {"AC1012", "TEXT", "\\U+00E9 a\\\\b", QString::fromUtf8("é a\\b")},
+      {"AC1018", "TEXT", "\\U+011F\\P x", QString::fromUtf8("ğx")},
+      {"", "TEXT", "\\U+00E9", QString::fromUtf8("é")},
+  };
+  for (const Case &c : cases) {
+    const std::string what = std::string(c.version) + " " + c.entity + " " + c.bytes;
+    DrawingModel m;
+    ASSERT_EQ(import(m, header(c.version, "ANSI_1254") +
+                            entitiesFile("0\n" + std::string(c.entity) + "\n1\n" + c.bytes + "\n"))
+                  .importCount,
+              1)
+        << what;
+    EXPECT_EQ(shapeAt<TQText>(m, 0)->DisplayText, c.want) << what;
+  }
+  // Names too: a backslash in an R12 layer name is no escape.
+  DrawingModel m;
+  ASSERT_EQ(import(m, header("AC1009", "") + entitiesFile("0\nLINE\n8\nK\\U+00E9\n")).importCount,
+            1);
+  EXPECT_EQ(m.FindLayer(m.Shapes[0]->Layer)->Name, QStringLiteral("_dxf_K\\U+00E9"));
 }
 
 TEST(DxfImportCoding, AHeaderOutOfStepStillGivesItsVersionAndTheEntities) {
@@ -134,8 +180,9 @@ doc.saveas(sys.argv[1])
 }
 
 TEST(DxfImportCoding, OurOwnExportComesBackWithTheSameLetters) {
-  const QString text = QString::fromUtf8("Çağrı şamandırası İĞNE ÖÜ");
-  EXPECT_EQ(dxfexporttest::textsThroughOwnDxf({text}), std::vector<QString>{text});
+  const std::vector<QString> texts = {QString::fromUtf8("Çağrı şamandırası İĞNE ÖÜ"),
+                                      QString::fromUtf8("ALAN Ü²"), QString::fromUtf8("Ö° Ç±")};
+  EXPECT_EQ(dxfexporttest::textsThroughOwnDxf(texts), texts);
 }
 
 } // namespace
