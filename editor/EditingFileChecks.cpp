@@ -8,7 +8,7 @@ void TfEditing::refuseUnreadFile(const SoundingReadSummary &read) {
   const QString message = refusalMessage(openDialog.FileName, read);
   if (message.isEmpty())
     return;
-  // Ends like a file with too few soundings: the list empty, the redraw stopped.
+  // Ends like a file with too few soundings: the editor stays as it was.
   platform::MessageDlg(message, mtError, mbOK);
   platform::Abort();
 }

@@ -19,29 +19,51 @@
 #include <cstdint>
 
 bool TfEditing::checkData(SoundingList &list, const SoundingReadSummary &read) {
-  double sum = 0.0;
-  for (const strPoint &p : list)
-    sum += p.X;
-  const double mean = list.empty() ? 0.0 : sum / double(list.size());
-  graph.geographic = (mean >= -180.0 && mean <= 180.0) ? 1 : 0;
+  // Checked before anything of the editor changes: a refused file leaves it as it was.
   if (list.size() < 3) {
     platform::MessageDlg(tooFewSoundingsMessage(read, list.size()), mtError, mbOK);
     platform::Abort();
   }
+  double sum = 0.0;
+  for (const strPoint &p : list)
+    sum += p.X;
+  const double mean = sum / double(list.size());
+  graph.geographic = (mean >= -180.0 && mean <= 180.0) ? 1 : 0;
   return true;
+}
+
+void TfEditing::forgetSelection() {
+  graph.selStart = graph.selEnd = 0;
+  graph.hasSelection = graph.selecting = false;
+  graph.bandY1 = graph.bandY2 = 0.0;
+  graph.selectedCount = 0;
+  graph.deletedCount = 0;
 }
 
 void TfEditing::bFileOpenClick() {
   openDialog.Filter = QStringLiteral("Text files [*.txt]|*.txt|All files [*.*]|*.*");
+  const QString previous = openDialog.FileName;
   if (!openDialog.Execute())
     return;
+  // Read beside the soundings on screen, which stay until the new file has passed its checks:
+  // a refused file leaves the editor, and the file Save writes, as they were.
+  SoundingList fresh;
+  const SoundingReadSummary read = readXyzFile(openDialog.FileName, fresh);
+  try {
+    refuseUnreadFile(read);
+    checkData(fresh, read);
+  } catch (...) {
+    openDialog.FileName = previous;
+    throw;
+  }
   displayMainLoop->stop();
-  points.clear();
-  points.shrink_to_fit();
-  const SoundingReadSummary read = readXyzFile(openDialog.FileName, points);
-  // Another file's states must never come back under this file's name.
+  points.swap(fresh);
+  SoundingList().swap(fresh);
+  // Another file's states must never come back under this file's name, nor its selection
+  // and counts stand over this file's soundings.
   undoStack.clear();
   undoLimitReported_ = false;
+  forgetSelection();
   pointsChanged();
   {
     platform::GdiCanvas canvas(iMain->bitmap());
@@ -49,9 +71,6 @@ void TfEditing::bFileOpenClick() {
     graph.clearProfile(image);
   }
   iMain->update();
-  setWindowTitle(QStringLiteral("VUDE Divovo"));
-  refuseUnreadFile(read);
-  checkData(points, read);
   // The undo history's copy of the file is taken now, within the open, rather than by the
   // first edit, which would take as long as the copy of the whole list.
   undoStack.prepare(points);

@@ -92,6 +92,8 @@ public:
   // After reading: a file that is no sounding file, or could not be read to its end, ends the
   // Open command with a message; lines that could not be read are reported once.
   void refuseUnreadFile(const SoundingReadSummary &read);
+  // A file opened starts with no selection and nothing deleted.
+  void forgetSelection();
   void reportSkippedLines(const SoundingReadSummary &read);
 
   // ---- Redraw timer and mouse

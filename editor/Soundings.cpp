@@ -92,7 +92,9 @@ bool scanPattern(std::string_view line, char separator, double (&v)[3]) {
     if (!scanNumber(line, pos, v[k]))
       return false;
   }
-  return true;
+  // The height must be read whole: "-10,05" under the ";" pattern would give -10 and leave
+  // ",05". After it may come only the line's end, white space or a further column.
+  return pos == line.size() || isScanSpace(line[pos]) || line[pos] == separator;
 }
 
 } // namespace
@@ -149,6 +151,9 @@ void SoundingReader::abandon(std::string error) {
 }
 
 void SoundingReader::takeLine(std::string_view line) {
+  // A UTF-8 byte-order mark, as editors put it before the first line, is no part of it.
+  if (summary_.lines == 0 && line.substr(0, 3) == "\xEF\xBB\xBF")
+    line.remove_prefix(3);
   ++summary_.lines;
   strPoint p;
   if (parseSoundingLine(line, p)) {
@@ -272,8 +277,9 @@ QString tooFewSoundingsMessage(const SoundingReadSummary &read, std::size_t soun
   const QString skipped = skippedLinesMessage(read);
   if (!skipped.isEmpty())
     message += QStringLiteral("\n\n") + skipped +
-               (soundings == 1 ? QStringLiteral(" Only 1 sounding remains")
-                               : QStringLiteral(" Only %1 soundings remain").arg(soundings)) +
+               (soundings == 0   ? QStringLiteral(" No sounding remains")
+                : soundings == 1 ? QStringLiteral(" Only 1 sounding remains")
+                                 : QStringLiteral(" Only %1 soundings remain").arg(soundings)) +
                QStringLiteral("; at least 3 are needed.");
   return message;
 }

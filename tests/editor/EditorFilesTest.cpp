@@ -6,6 +6,8 @@
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -47,24 +49,94 @@ TEST(EditorFiles, SimpleXyzFileOpensAndFitsTheWidth) {
   EXPECT_FALSE(e.redrawIfChanged()); // nothing changed: no redraw
 }
 
+// A refused file leaves the editor as it was: before any file, nothing loaded.
 TEST(EditorFiles, TooFewPointsFailWithTheMessage) {
   Editor ed;
+  TfEditing &e = ed.e();
+  const QString title = e.windowTitle();
   ed.dialogs.answer(mrOk);
   EXPECT_THROW(ed.open("two.txt", "1,2,3\n4,5,6\n"), platform::EAbort);
-  TfEditing &e = ed.e();
   ASSERT_EQ(ed.dialogs.messages().size(), 1u);
   EXPECT_EQ(ed.dialogs.messages()[0].text, "Unable to open file. Possible reasons: \n-Wrong data "
                                            "format\n-File too small or data is corrupted");
   EXPECT_EQ(ed.dialogs.messages()[0].caption, "Error");
   EXPECT_EQ(ed.dialogs.messages()[0].type, mtError);
-  EXPECT_EQ(e.windowTitle(), "VUDE Divovo");
-  EXPECT_EQ(e.points.size(), 2u);
+  EXPECT_EQ(e.windowTitle(), title);
+  EXPECT_TRUE(e.points.empty());
   EXPECT_FALSE(e.displayMainLoop->isActive());
-  EXPECT_EQ(e.graph.geographic, 1);
+  EXPECT_EQ(e.graph.geographic, 0);
+  EXPECT_TRUE(e.openDialog.FileName.isEmpty());
+  // Save still has nothing to write.
+  ed.dialogs.answer(mrOk);
+  e.bSaveEditsClick();
+  EXPECT_EQ(ed.dialogs.messages().back().text, "No data loaded. Please open a file first.");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ed.dir.file("two.txt_edited.txt"))));
   // Cancelling the dialog keeps everything.
   ed.dialogs.cancelFile();
   e.bFileOpenClick();
-  EXPECT_EQ(e.points.size(), 2u);
+  EXPECT_TRUE(e.points.empty());
+}
+
+// Every way an open is refused leaves the file open before on screen, with its edits, its
+// selection, its undo steps and its name: Save writes that file's edited copy, never one of the
+// refused file.
+TEST(EditorFiles, ARefusedOpenLeavesTheEditorAsItWas) {
+  std::string noLineFeeds;
+  while (noLineFeeds.size() < 200000)
+    noLineFeeds += "500000.00,4400000.00,-5.20 ";
+  const struct {
+    const char *name;
+    std::string text; // empty: a folder of that name
+  } refused[] = {
+      {"two.txt", "500000,4400000,-1\n500001,4400000,-2\n"},
+      {"decimal commas.txt", "500000;4400000;-10,05\n500001;4400000;-10,15\n"
+                             "500002;4400000;-10,25\n500003;4400000;-10,35\n"},
+      {"no line feeds.txt", noLineFeeds},
+      {"folder.txt", ""},
+  };
+  for (const auto &r : refused) {
+    Editor ed;
+    const std::string first = ed.open("first.txt", editortest::line(50, [](int i) { return -i; }));
+    TfEditing &e = ed.e();
+    e.graph.cursorOffset = 7;
+    e.DeletePoint2Click();
+    e.points[20].selected = e.points[21].selected = 1;
+    e.graph.selStart = 20;
+    e.graph.selEnd = 21;
+    e.graph.hasSelection = true;
+    e.graph.selectedCount = 2;
+    const SoundingList before = e.points;
+    const clGraph graphBefore = e.graph;
+    const QString title = e.windowTitle();
+
+    const std::string path = ed.dir.file(r.name);
+    if (r.text.empty())
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    else
+      testsupport::writeFile(path, r.text);
+    ed.dialogs.chooseFile(QString::fromStdString(path));
+    ed.dialogs.answer(mrOk);
+    EXPECT_THROW(e.bFileOpenClick(), platform::EAbort) << r.name;
+    ASSERT_EQ(ed.dialogs.messages().size(), 1u) << r.name;
+    EXPECT_EQ(ed.dialogs.messages()[0].type, mtError) << r.name;
+
+    EXPECT_EQ(e.points, before) << r.name;
+    EXPECT_EQ(e.windowTitle(), title) << r.name;
+    EXPECT_TRUE(e.displayMainLoop->isActive()) << r.name;
+    EXPECT_EQ(e.openDialog.FileName, QString::fromStdString(first)) << r.name;
+    EXPECT_EQ(e.graph.deletedCount, graphBefore.deletedCount) << r.name;
+    EXPECT_EQ(e.graph.selectedCount, graphBefore.selectedCount) << r.name;
+    EXPECT_EQ(e.graph.geographic, graphBefore.geographic) << r.name;
+    EXPECT_EQ(e.graph.pixelsPerPoint, graphBefore.pixelsPerPoint) << r.name;
+    EXPECT_EQ(e.undoStack.count(), 1u) << r.name;
+
+    e.bSaveEditsClick();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path + "_edited.txt"))) << r.name;
+    const std::string edited = testsupport::readFile(first + "_edited.txt");
+    EXPECT_EQ(std::count(edited.begin(), edited.end(), '\n'), 49) << r.name;
+    e.toolUndoClick();
+    EXPECT_EQ(e.points[7].deleted, 0) << r.name;
+  }
 }
 
 TEST(EditorFiles, GeographicMeanIncludesItsLimits) {
@@ -141,10 +213,10 @@ TEST(EditorFiles, AFileWithoutLineFeedsIsRefusedWithItsName) {
   EXPECT_TRUE(message.contains("no line feeds.txt\" is not a sounding file"))
       << message.toStdString();
   EXPECT_EQ(ed.dialogs.messages()[0].type, mtError);
+  // The file open before stays (ARefusedOpenLeavesTheEditorAsItWas).
   TfEditing &e = ed.e();
-  EXPECT_TRUE(e.points.empty());
-  EXPECT_FALSE(e.displayMainLoop->isActive());
-  EXPECT_EQ(e.windowTitle(), "VUDE Divovo");
+  EXPECT_EQ(e.points.size(), 3u);
+  EXPECT_TRUE(e.displayMainLoop->isActive());
 }
 
 // Lines of numbers no sounding can hold, skipped, may be what leaves a file too short: the
@@ -160,6 +232,9 @@ TEST(EditorFiles, TooFewPointsNameTheSkippedLines) {
       {"Easting,Northing,Elevation\n1,2,3\ninf,5,6\n",
        "1 line could not be read as a sounding and was skipped: line 3. Only 1 sounding remains; "
        "at least 3 are needed."},
+      {"500000;4400000;-10,05\n500001;4400000;-10,15\n",
+       "2 lines could not be read as soundings and were skipped; the first is line 1. No sounding "
+       "remains; at least 3 are needed."},
   };
   for (const auto &c : cases) {
     Editor ed;
@@ -237,7 +312,7 @@ TEST(EditorFiles, AFailedSaveKeepsTheEarlierEditedCopyAndSaysWhy) {
 namespace {
 
 // A pipe, a device or a folder chosen in the open dialog is refused with the reason the reader
-// found, naming it; nothing waits for a writer, and the file open before stays closed as after
+// found, naming it; nothing waits for a writer, and the file open before stays open as after
 // any refusal.
 TEST(EditorFiles, AFileThatIsNoRegularFileIsRefusedWithTheReason) {
   Editor ed;
@@ -256,9 +331,9 @@ TEST(EditorFiles, AFileThatIsNoRegularFileIsRefusedWithTheReason) {
     EXPECT_EQ(message.text, "The file \"" + QString::fromStdString(path) +
                                 "\" could not be opened: Not a regular file");
     EXPECT_EQ(message.type, mtError);
-    EXPECT_TRUE(ed.e().points.empty());
-    EXPECT_FALSE(ed.e().displayMainLoop->isActive());
-    EXPECT_EQ(ed.e().windowTitle(), "VUDE Divovo");
+    EXPECT_EQ(ed.e().points.size(), 3u) << path; // the file open before stays
+    EXPECT_TRUE(ed.e().displayMainLoop->isActive()) << path;
+    EXPECT_TRUE(ed.e().windowTitle().contains("one.txt")) << path;
   }
 }
 
@@ -309,6 +384,80 @@ TEST(EditorFiles, NumbersNearTheDoubleRangeAreSkippedAndNamed) {
                                    "-1e308,1e308,0\n1e308,-1e308,0\n"),
                platform::EAbort);
   EXPECT_TRUE(ed.e().points.empty());
+}
+
+// Another file opened after a selection and a deletion shows its own counts and no selection,
+// as it shows none of the other file's undo steps: the status box counts nothing, no sounding
+// is selected or deleted, and Zoom To Selection has no range of the other file to show.
+TEST(EditorFiles, AnotherFileShowsItsOwnCountsAndNoSelection) {
+  Editor ed;
+  ed.open("first.txt", editortest::line(2000, [](int i) { return -(i % 11); }));
+  TfEditing &e = ed.e();
+  e.graph.top = 3;
+  e.graph.bottom = -15;
+  e.redrawIfChanged();
+  // A rubber band over every height of soundings 200 to 600 (half a pixel each), then Delete
+  // Selection.
+  QTest::mouseMove(e.iMain, QPoint(100, 40));
+  QTest::mousePress(e.iMain, Qt::LeftButton, {}, QPoint(100, 40));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(300, 400), e.iMain->mapToGlobal(QPointF(300, 400)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(e.iMain, &drag);
+  QTest::mouseRelease(e.iMain, Qt::LeftButton, {}, QPoint(300, 400));
+  ASSERT_TRUE(e.graph.hasSelection);
+  ASSERT_EQ(e.graph.selectedCount, 401);
+  e.DeleteSelection1Click();
+  ASSERT_EQ(e.graph.deletedCount, 401);
+  ASSERT_EQ(e.graph.selStart, 200);
+
+  ed.open("second.txt", editortest::line(1000, [](int i) { return -(i % 5); }));
+  EXPECT_EQ(e.points.size(), 1000u);
+  EXPECT_EQ(e.graph.selectedCount, 0);
+  EXPECT_EQ(e.graph.deletedCount, 0);
+  EXPECT_FALSE(e.graph.hasSelection);
+  EXPECT_FALSE(e.graph.selecting);
+  EXPECT_EQ(e.graph.selStart, 0);
+  EXPECT_EQ(e.graph.selEnd, 0);
+  EXPECT_EQ(std::count_if(e.points.begin(), e.points.end(),
+                          [](const strPoint &p) { return p.selected || p.deleted; }),
+            0);
+  // Zoom To Selection, by the button, the menu and the key, leaves the whole file in view.
+  const double fit = e.graph.pixelsPerPoint;
+  EXPECT_DOUBLE_EQ(fit, 1.0);
+  e.toolZoomToSelection->click();
+  e.ZoomtoSelection1->trigger();
+  EXPECT_EQ(e.graph.firstIndex, 0);
+  EXPECT_DOUBLE_EQ(e.graph.pixelsPerPoint, fit);
+  ed.dialogs.answer(mrOk);
+  QTest::keyPress(&e, Qt::Key_H);
+  QTest::keyRelease(&e, Qt::Key_H);
+  ASSERT_FALSE(ed.dialogs.messages().empty());
+  EXPECT_EQ(ed.dialogs.messages().back().text, "Select points first!");
+  EXPECT_EQ(e.graph.firstIndex, 0);
+  EXPECT_DOUBLE_EQ(e.graph.pixelsPerPoint, fit);
+}
+
+// A height not read whole is no sounding: the line is skipped and counted, not read as a
+// shorter number. A byte-order mark before the first line costs nothing.
+TEST(EditorFiles, AHeightNotReadWholeIsASkippedLine) {
+  const char *lines[] = {"500000;4400000;-10,05", "500000 4400000 -10,05",
+                         "500000,4400000,-10.05m"};
+  for (const char *bad : lines) {
+    Editor ed;
+    std::string text = "\xEF\xBB\xBF"
+                       "500000,4400000,-1\n500001,4400000,-2\n";
+    text += std::string(bad) + "\n500002,4400000,-3\n";
+    ed.dialogs.answer(mrOk);
+    ed.open("bad height.txt", text);
+    TfEditing &e = ed.e();
+    EXPECT_EQ(e.points.size(), 3u) << bad;
+    ASSERT_EQ(ed.dialogs.messages().size(), 1u) << bad;
+    EXPECT_EQ(ed.dialogs.messages()[0].text,
+              "1 line could not be read as a sounding and was skipped: line 3.")
+        << bad;
+    for (const strPoint &p : e.points)
+      EXPECT_NE(p.Z, -10.0) << bad;
+  }
 }
 
 } // namespace

@@ -54,7 +54,41 @@ INSTANTIATE_TEST_SUITE_P(
         // beyond +-1e15, where no plan can be drawn: no sounding either
         LineCase{"1e308,2,3", false, 0, 0, 0}, LineCase{"1,-1e308,3", false, 0, 0, 0},
         LineCase{"1 2 1.5e15", false, 0, 0, 0},
-        LineCase{"-1e15;1e15;-1e15", true, -1e15, 1e15, -1e15}));
+        LineCase{"-1e15;1e15;-1e15", true, -1e15, 1e15, -1e15},
+        // the height read whole, or the line is no sounding: "-10,05" is not -10
+        LineCase{"500000;4400000;-10,05", false, 0, 0, 0},
+        LineCase{"500000 4400000 -10,05", false, 0, 0, 0},
+        LineCase{"500000\t4400000\t-10,05", false, 0, 0, 0}, LineCase{"1,2,3.5.6", false, 0, 0, 0},
+        LineCase{"1,2,5.2m", false, 0, 0, 0}, LineCase{"1;2;3,", false, 0, 0, 0},
+        LineCase{"1,2,-10.05 m", true, 1, 2, -10.05}, LineCase{"1;2;3;4", true, 1, 2, 3},
+        LineCase{"1,2,3,", true, 1, 2, 3}, LineCase{"1\t2\t3\tx", true, 1, 2, 3}));
+
+// A UTF-8 byte-order mark before the first line, as editors write it, costs no line: the
+// first sounding is read, a title after it is no skipped line, wherever the reads part it.
+TEST(SoundingFile, AByteOrderMarkCostsNoLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::string first : {"500000,4400000,-5", "Easting,Northing,Elevation"}) {
+    const std::string text = bom + first + "\n500001,4400000,-6\n500002,4400000,-7\n";
+    for (std::size_t piece : {text.size(), std::size_t(1), std::size_t(2)}) {
+      SoundingList points;
+      SoundingReader reader(points);
+      for (std::size_t at = 0; at < text.size(); at += piece)
+        reader.feed(std::string_view(text).substr(at, piece));
+      reader.finish();
+      const std::string what = first + " in pieces of " + std::to_string(piece);
+      EXPECT_EQ(points.size(), first[0] == '5' ? 3u : 2u) << what;
+      EXPECT_EQ(reader.summary().skippedLines, 0u) << what;
+      EXPECT_DOUBLE_EQ(points.front().X, first[0] == '5' ? 500000 : 500001) << what;
+    }
+  }
+  // Only before the first line: elsewhere it is text like any other.
+  SoundingList points;
+  const auto read = readSoundings("1,2,3\n\xEF\xBB\xBF"
+                                  "4,5,6\n",
+                                  points);
+  EXPECT_EQ(points.size(), 1u);
+  EXPECT_EQ(read.firstSkippedLine, 2u);
+}
 
 TEST(SoundingFile, SimpleXyzFileLoadsWithItsHeaderSkipped) {
   testsupport::TempDir dir;
