@@ -5,6 +5,7 @@
 #include "editor/PlanViewWindow.h"
 #include "editor/ProfileEditorWindow.h"
 #include "editor/SettingsWindow.h"
+#include "editor/SmoothingReasons.h"
 #include "platform/Abort.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -119,9 +120,13 @@ void TfEditing::Zoomtofit1Click() {
 
 void TfEditing::InterpolatePoint1Click() {
   const int i = graph.cursorIndex();
-  // Both neighbours are needed; at either end, or outside the list, there is nothing to do.
-  if (i <= 0 || i >= static_cast<int>(points.size()) - 1)
+  // Both neighbours are needed; outside the list there is nothing to do.
+  if (i < 0 || i >= static_cast<int>(points.size()))
     return;
+  if (i == 0 || i == static_cast<int>(points.size()) - 1) {
+    platform::ShowMessage(interpolateAtEndMessage());
+    return;
+  }
   pushState();
   points[i].Z = (points[i - 1].Z + points[i + 1].Z) / 2;
   points[i].processed = 1;
@@ -132,23 +137,48 @@ void TfEditing::Smoothpoint1Click() {
   const int i = graph.cursorIndex();
   if (i < 0 || i >= static_cast<int>(points.size()))
     return;
-  pushState();
   const int n = smoothingFactor();
-  graph.smoothPoint(points, i, n, smoothingRange());
+  const double limit = smoothingRange();
+  // An edit that can change nothing pushes no undo step: it says why instead.
+  const clGraph::SmoothBlock why = graph.smoothBlock(points, i, n, limit);
+  if (why != clGraph::SmoothBlock::None) {
+    platform::ShowMessage(smoothPointMessage(why, limit));
+    return;
+  }
+  pushState();
+  graph.smoothPoint(points, i, n, limit);
   pointsChanged(static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
 }
 
 void TfEditing::SmoothSelection1Click() {
-  pushState();
   const int n = smoothingFactor();
   const double limit = smoothingRange();
-  // Only a selected sounding's own height changes: the redraws look again at those alone.
+  // Only a selected sounding's own height changes: the redraws look again at those alone. The
+  // state is pushed just before the first change, so a selection that can change nothing
+  // leaves no undo step and says why.
   ChangedRange changed;
+  SmoothingTally leftAlone;
+  bool pushed = false;
   for (std::size_t i = 0; i < points.size(); ++i)
     if (points[i].selected == 1) {
-      graph.smoothPoint(points, static_cast<int>(i), n, limit);
+      const int k = static_cast<int>(i);
+      const clGraph::SmoothBlock why = graph.smoothBlock(points, k, n, limit);
+      if (why != clGraph::SmoothBlock::None) {
+        leftAlone.add(why);
+        continue;
+      }
+      if (!pushed) {
+        pushState();
+        pushed = true;
+      }
+      graph.smoothPoint(points, k, n, limit);
       changed.widen(i, i + 1);
     }
+  if (!pushed) {
+    platform::ShowMessage(
+        nothingSmoothedMessage(QStringLiteral("Smooth Selection"), leftAlone, limit));
+    return;
+  }
   pointsChanged(changed.from, changed.to);
 }
 
@@ -159,12 +189,25 @@ void TfEditing::SmoothAll1Click() {
           QStringLiteral("All vertical information will change! Do you wish to proceed?"),
           mtWarning, mbYes | mbNo) != mrYes)
     platform::Abort();
-  pushState();
-  pointsChanged();
   const int n = smoothingFactor();
   const double limit = smoothingRange();
-  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i)
+  SmoothingTally leftAlone;
+  bool pushed = false;
+  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+    const clGraph::SmoothBlock why = graph.smoothBlock(points, i, n, limit);
+    if (why != clGraph::SmoothBlock::None) {
+      leftAlone.add(why);
+      continue;
+    }
+    if (!pushed) {
+      pushState();
+      pointsChanged();
+      pushed = true;
+    }
     graph.smoothPoint(points, i, n, limit);
+  }
+  if (!pushed)
+    platform::ShowMessage(nothingSmoothedMessage(QStringLiteral("Smooth All"), leftAlone, limit));
 }
 
 void TfEditing::DeletePoint2Click() {

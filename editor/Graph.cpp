@@ -97,18 +97,31 @@ void clGraph::fitVertical(const SoundingList &points, double &fitTop, double &fi
   fitBottom = b;
 }
 
-void clGraph::smoothPoint(SoundingList &points, int i, int n, double limit) const {
+clGraph::SmoothBlock clGraph::smoothBlock(const SoundingList &points, int i, int n,
+                                          double limit) const {
   const int count = static_cast<int>(points.size());
   if (i <= 0 || i >= count - 1)
-    return;
+    return SmoothBlock::AtEnd;
   if (points[i - 1].deleted)
-    return;
+    return SmoothBlock::DeletedBefore;
   const double d1 = planDistance(points[i - 1], points[i]);
   const double d2 = planDistance(points[i], points[i + 1]);
   if (!(d1 < limit && d2 < limit))
-    return;
+    return SmoothBlock::BeyondRange;
+  const long long from = static_cast<long long>(i) - n;
+  const long long to = static_cast<long long>(i) + n;
+  for (long long o = std::max(from, 1LL); o <= std::min<long long>(to, count - 2); ++o)
+    if (!points[o].deleted)
+      return SmoothBlock::None;
+  return SmoothBlock::NothingToAverage; // no mean to take: the point keeps its height
+}
+
+bool clGraph::smoothPoint(SoundingList &points, int i, int n, double limit) const {
+  if (smoothBlock(points, i, n, limit) != SmoothBlock::None)
+    return false;
   double sum = 0.0;
   int taken = 0;
+  const int count = static_cast<int>(points.size());
   const long long from = static_cast<long long>(i) - n;
   const long long to = static_cast<long long>(i) + n;
   for (long long o = std::max(from, 1LL); o <= std::min<long long>(to, count - 2); ++o) {
@@ -117,10 +130,9 @@ void clGraph::smoothPoint(SoundingList &points, int i, int n, double limit) cons
       ++taken;
     }
   }
-  if (taken == 0)
-    return; // no mean to take: the point keeps its height
   points[i].Z = sum / taken;
   points[i].processed = 1;
+  return true;
 }
 
 void clGraph::selectNearest(double x, double y, SoundingList &points, int imageWidth) {

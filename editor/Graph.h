@@ -116,8 +116,13 @@ public:
   double minHeight(const SoundingList &points) const;
   void fitVertical(const SoundingList &points, double &fitTop, double &fitBottom,
                    const ProfileBlocks *blocks = nullptr) const;
-  // `limit` is the settings' maximum smoothing distance.
-  void smoothPoint(SoundingList &points, int i, int n, double limit) const;
+  // Why smoothing point i would leave it as it is: the first or the last point, a deleted
+  // point before it, a neighbour at `limit` (the settings' maximum smoothing distance) or
+  // farther, no live point in its window to take the mean of; None when it takes a mean.
+  enum class SmoothBlock { None, AtEnd, DeletedBefore, BeyondRange, NothingToAverage };
+  SmoothBlock smoothBlock(const SoundingList &points, int i, int n, double limit) const;
+  // Smooths point i; false, and the point left alone, where smoothBlock says why not.
+  bool smoothPoint(SoundingList &points, int i, int n, double limit) const;
   void selectNearest(double x, double y, SoundingList &points, int imageWidth);
   static double processedPercent(const SoundingList &points);
   static int countDeleted(const SoundingList &points);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <vector>
 
 using editortest::Editor;
 
@@ -184,11 +185,13 @@ TEST(EditorCommands, SmoothAllAsksFirstAndSmoothsOnlyTheInnerPoints) {
   EXPECT_DOUBLE_EQ(e.points[0].Z, 1);
   EXPECT_DOUBLE_EQ(e.points[1].Z, 9); // its only live neighbours in the window are ends
   EXPECT_DOUBLE_EQ(e.points[2].Z, 2);
-  // A range that is no number: the conversion error, after the snapshot.
+  EXPECT_EQ(e.undoStack.count(), 1u);
+  // A range that is no number: the conversion error, before any snapshot (the range decides
+  // whether there is anything to change).
   ed.w.fSettings->eSmoothingRange->setText("abc");
   e.graph.cursorOffset = 1;
   EXPECT_THROW(e.Smoothpoint1Click(), platform::EConvertError);
-  EXPECT_EQ(e.undoStack.count(), 2u);
+  EXPECT_EQ(e.undoStack.count(), 1u);
 }
 
 TEST(EditorCommands, FindMeMarksThePointAndLocateFindsIt) {
@@ -219,22 +222,34 @@ TEST(EditorCommands, FindMeMarksThePointAndLocateFindsIt) {
 }
 
 // The cursor point needs a neighbour on each side; on the first or the last sounding, or
-// outside the list, Interpolate Point must neither touch a sounding nor push an undo state.
+// outside the list, Interpolate Point must neither touch a sounding nor push an undo state. At
+// either end it says why; outside the list there is no sounding to speak of.
 TEST(EditorCommands, InterpolateWithoutBothNeighboursChangesNothing) {
   struct Case {
     int firstIndex;
     double cursorOffset;
-  } cases[] = {{0, 0}, {0, 0.9}, {290, 9}, {-1, 0}, {-1, 0.5}, {0, 300}, {299, 5}};
+    bool atEnd;
+  } cases[] = {{0, 0, true},    {0, 0.9, true},  {290, 9, true}, {-1, 0, false},
+               {-1, 0.5, true}, {0, 300, false}, {299, 5, false}};
   Editor ed;
   ed.open("p.txt", profile());
   TfEditing &e = ed.e();
   const SoundingList original = e.points;
   for (const Case &c : cases) {
+    const std::size_t before = ed.dialogs.messages().size();
+    if (c.atEnd)
+      ed.dialogs.answer(mrOk);
     e.graph.firstIndex = c.firstIndex;
     e.graph.cursorOffset = c.cursorOffset;
     e.InterpolatePoint1Click();
     EXPECT_EQ(e.points, original) << c.firstIndex << " + " << c.cursorOffset;
     EXPECT_EQ(e.undoStack.count(), 0u) << c.firstIndex << " + " << c.cursorOffset;
+    ASSERT_EQ(ed.dialogs.messages().size(), before + (c.atEnd ? 1 : 0));
+    if (c.atEnd) {
+      EXPECT_EQ(ed.dialogs.messages().back().text,
+                "Interpolate Point changed nothing: it needs a sounding on each side, and the "
+                "first and the last sounding have one on one side only.");
+    }
   }
   // Next to either end it interpolates.
   e.graph.firstIndex = 0;
@@ -242,6 +257,106 @@ TEST(EditorCommands, InterpolateWithoutBothNeighboursChangesNothing) {
   e.InterpolatePoint1Click();
   EXPECT_DOUBLE_EQ(e.points[1].Z, (original[0].Z + original[2].Z) / 2);
   EXPECT_EQ(e.undoStack.count(), 1u);
+}
+
+// Smoothing that can change nothing leaves the soundings and the undo history alone and says
+// why: the soundings it looked at, counted by reason. One that can change something is silent.
+TEST(EditorCommands, SmoothingThatCanChangeNothingSaysWhy) {
+  // Soundings one metre apart, but 10 m from 20 to 21; 5 is deleted.
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += std::to_string(500000 + i + (i > 20 ? 9 : 0)) + ",4400000," +
+            std::to_string(2 + i % 3) + "\n";
+  const QString head = QStringLiteral("Smooth Selection changed nothing: it looked at ");
+  const struct Case {
+    std::vector<int> selected;
+    const char *range;
+    QString message; // empty: it smooths
+  } cases[] = {
+      {{}, "5", QStringLiteral("Smooth Selection changed nothing: no sounding is selected.")},
+      {{0, 39},
+       "5",
+       head + "2 soundings, and none can be smoothed.\n- the first or the last sounding, with a "
+              "neighbour "
+              "on one side only: 2"},
+      {{6},
+       "5",
+       head + "1 sounding, and none can be smoothed.\n- right after a deleted sounding: 1"},
+      {{20, 21},
+       "5",
+       head +
+           "2 soundings, and none can be smoothed.\n- a neighbour 5 or farther away (Max. Smooth. "
+           "Dist.): 2"},
+      {{3, 4, 6, 10},
+       "1",
+       head + "4 soundings, and none can be smoothed.\n- right after a deleted sounding: 1\n- a "
+              "neighbour 1 "
+              "or farther away (Max. Smooth. Dist.): 3"},
+      {{0, 6, 10}, "5", QString()},
+      {{39, 20, 21, 30}, "5", QString()},
+  };
+  for (const Case &c : cases) {
+    Editor ed;
+    ed.open("gap.txt", text);
+    TfEditing &e = ed.e();
+    e.points[5].deleted = 1;
+    for (int i : c.selected)
+      e.points[static_cast<std::size_t>(i)].selected = 1;
+    ed.w.fSettings->eSmoothingRange->setText(c.range);
+    ed.w.fSettings->sSmoothingFactor->setValue(1);
+    const SoundingList before = e.points;
+    if (!c.message.isEmpty())
+      ed.dialogs.answer(mrOk);
+    e.SmoothSelection1Click();
+    const std::string what = c.message.toStdString();
+    if (c.message.isEmpty()) {
+      EXPECT_NE(e.points, before) << what;
+      EXPECT_EQ(e.undoStack.count(), 1u) << what;
+      EXPECT_TRUE(ed.dialogs.messages().empty()) << what;
+      continue;
+    }
+    EXPECT_EQ(e.points, before) << what;
+    EXPECT_EQ(e.undoStack.count(), 0u) << what;
+    ASSERT_EQ(ed.dialogs.messages().size(), 1u) << what;
+    EXPECT_EQ(ed.dialogs.messages()[0].text, c.message);
+  }
+
+  // Smooth point says the one reason; Smooth All counts them.
+  Editor ed;
+  ed.open("gap.txt", text);
+  TfEditing &e = ed.e();
+  e.points[5].deleted = 1;
+  const struct {
+    int index;
+    const char *message;
+  } points[] = {
+      {0, "Smooth point changed nothing: the first and the last sounding have a neighbour on one "
+          "side only."},
+      {6, "Smooth point changed nothing: the sounding before it is deleted."},
+      {21, "Smooth point changed nothing: a neighbour lies 5 or farther from it (Max. Smooth. "
+           "Dist.)."},
+  };
+  const SoundingList before = e.points;
+  for (const auto &p : points) {
+    e.graph.firstIndex = p.index;
+    e.graph.cursorOffset = 0;
+    ed.dialogs.answer(mrOk);
+    e.Smoothpoint1Click();
+    EXPECT_EQ(ed.dialogs.messages().back().text, p.message);
+  }
+  EXPECT_EQ(e.points, before);
+  EXPECT_EQ(e.undoStack.count(), 0u);
+  ed.w.fSettings->eSmoothingRange->setText("0.5");
+  ed.dialogs.answer(mrYes);
+  ed.dialogs.answer(mrOk);
+  e.SmoothAll1Click();
+  EXPECT_EQ(
+      ed.dialogs.messages().back().text,
+      "Smooth All changed nothing: it looked at 38 soundings, and none can be smoothed.\n- right "
+      "after a deleted sounding: 1\n- a neighbour 0.5 or farther away (Max. Smooth. "
+      "Dist.): 37");
+  EXPECT_EQ(e.points, before);
+  EXPECT_EQ(e.undoStack.count(), 0u);
 }
 
 } // namespace

@@ -69,6 +69,8 @@ void runEveryCommand(Editor &ed, const std::string &file) {
     e.graph.cursorOffset = 20;
     if (a == e.SmoothAll1)
       ed.dialogs.answer(mrYes);
+    if (a == e.SmoothSelection1)
+      ed.dialogs.answer(mrOk); // the Open button before left nothing selected: it says so
     a->trigger();
   }
 
