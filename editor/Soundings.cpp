@@ -73,14 +73,18 @@ bool scanNumber(std::string_view s, std::size_t &pos, double &value) {
   return true;
 }
 
-// One pattern "%lf<sep>%lf<sep>%lf": a blank or tab separator matches any run of white space
-// (none too), another separator itself only.
+// One pattern "%lf<sep>%lf<sep>%lf": a blank or tab separator matches any run of white space,
+// another separator itself only. Every number must be read whole: white space, its separator or
+// the line's end follows it.
 bool scanPattern(std::string_view line, char separator, double (&v)[3]) {
   std::size_t pos = 0;
   const bool spaceSeparator = separator == ' ' || separator == '\t';
   for (int k = 0; k < 3; ++k) {
     if (k > 0) {
       if (spaceSeparator) {
+        // Each number read whole: "1.5.3 2 3" is no sounding at (1.5, 0.3).
+        if (pos >= line.size() || !isScanSpace(line[pos]))
+          return false;
         while (pos < line.size() && isScanSpace(line[pos]))
           ++pos;
       } else {

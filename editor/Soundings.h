@@ -34,8 +34,8 @@ constexpr double maxSoundingMagnitude = 1e15;
 // Reads one line as three numbers by the first of the patterns "%lf,%lf,%lf", "%lf;%lf;%lf",
 // "%lf\t%lf\t%lf", "%lf %lf %lf" that converts all three, with the C library's scanning rules
 // and "." decimals whatever the locale. Text after the third number is ignored when white space
-// or the pattern's separator parts it from the number; a height not read whole ("-10,05" read as
-// -10 by the ";" pattern, "5.2m") makes the pattern fail. A number that is
+// or the pattern's separator parts it from the number; a number not read whole ("-10,05" read
+// as -10 by the ";" pattern, "5.2m", "1.5.3 2 3") makes the pattern fail. A number that is
 // not finite (nan, inf, out of range) or written in hexadecimal makes the pattern fail, so such
 // a line is as unreadable as a header; so does a line whose numbers convert but one of them lies
 // beyond maxSoundingMagnitude.

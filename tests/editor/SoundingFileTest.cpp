@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"1e308,2,3", false, 0, 0, 0}, LineCase{"1,-1e308,3", false, 0, 0, 0},
         LineCase{"1 2 1.5e15", false, 0, 0, 0},
         LineCase{"-1e15;1e15;-1e15", true, -1e15, 1e15, -1e15},
-        // the height read whole, or the line is no sounding: "-10,05" is not -10
+        // every number read whole, or the line is no sounding: "-10,05" is not -10
+        LineCase{"1.5.3 2 3", false, 0, 0, 0}, LineCase{"1-2 3 4", false, 0, 0, 0},
         LineCase{"500000;4400000;-10,05", false, 0, 0, 0},
         LineCase{"500000 4400000 -10,05", false, 0, 0, 0},
         LineCase{"500000\t4400000\t-10,05", false, 0, 0, 0}, LineCase{"1,2,3.5.6", false, 0, 0, 0},
