@@ -5,11 +5,14 @@
 #include "editor/ProfileEditorWindow.h"
 #include "editor/WaitWindow.h"
 #include "platform/Abort.h"
+#include "platform/AtomicFile.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/GdiCanvas.h"
+#include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -35,6 +38,10 @@ void TfEditing::bFileOpenClick() {
   openDialog.Filter = QStringLiteral("Text files [*.txt]|*.txt|All files [*.*]|*.*");
   if (!openDialog.Execute())
     return;
+  // The edited file is saved beside this one: what a save cut short by a kill left there (as
+  // large as the file) goes now, not at the next save, which may never come to this folder.
+  platform::removeStaleTemporaries(
+      platform::localPath(QFileInfo(openDialog.FileName).absolutePath()));
   displayMainLoop->stop();
   points.clear();
   points.shrink_to_fit();
