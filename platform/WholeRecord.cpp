@@ -45,8 +45,8 @@ std::string AppendOutcome::reason() const {
 
 namespace {
 
-// Whether the file at `path` has bytes and its last one is no line end. A file that cannot be
-// read is taken to end in one.
+// Whether the file at `path` has bytes and its last one is no line end (LF, or a CR of a line end
+// written the old way). A file that cannot be read is taken to end in one.
 bool endsWithinALine(const std::string &path) {
   const int fd = openRegularFileForReading(path);
   if (fd < 0)
@@ -56,7 +56,7 @@ bool endsWithinALine(const std::string &path) {
   if (length > 0 && ::pread(fd, &last, 1, length - 1) != 1)
     last = '\n';
   ::close(fd);
-  return last != '\n';
+  return last != '\n' && last != '\r';
 }
 
 AppendOutcome appendRecord(const std::string &linkOrPath, std::string_view header,

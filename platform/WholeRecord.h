@@ -30,9 +30,9 @@ struct AppendOutcome {
 AppendOutcome appendWholeRecord(const std::string &path, std::string_view header,
                                 std::string_view record);
 
-// The same, for a record of whole lines: when the file does not end in a line end (a line cut
-// short by a crash, or edited by hand), "\r\n" goes first, in the same write, so that the record
-// starts on a line of its own and the line before it keeps its text.
+// The same, for a record of whole lines: when the file does not end in a line end (LF or CR: a
+// line cut short by a crash, or edited by hand), "\r\n" goes first, in the same write, so that the
+// record starts on a line of its own and the line before it keeps its text.
 AppendOutcome appendWholeLines(const std::string &path, std::string_view header,
                                std::string_view lines);
 

@@ -48,6 +48,7 @@ TEST(WholeRecord, LinesAppendedStartOnALineOfTheirOwn) {
       {"empty", "", "H\r\nA\r\n"},
       {"ends in CR LF", "x\r\n", "x\r\nA\r\n"},
       {"ends in LF", "x\n", "x\nA\r\n"},
+      {"ends in a lone CR", "x\r", "x\rA\r\n"},
       {"cut within a line", "x\r\nSemi-Major Ax", "x\r\nSemi-Major Ax\r\nA\r\n"},
       {"one byte", "=", "=\r\nA\r\n"},
       {"ends in a NUL", std::string("x\0", 2), std::string("x\0\r\nA\r\n", 7)},
