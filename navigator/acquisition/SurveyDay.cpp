@@ -97,7 +97,7 @@ void MakeSurveyDayFolders() {
 
 void SweepStaleTemporaries(const std::string &lastDrawing) {
   const TSurveyDay &d = SurveyDay();
-  std::vector<std::string> folders{d.DrawingFolder, d.SvpFolder, platform::ExeDir()};
+  std::vector<std::string> folders{d.DrawingFolder, d.SvpFolder, d.LogFolder, platform::ExeDir()};
   const auto slash = lastDrawing.rfind('/');
   if (slash != std::string::npos)
     folders.push_back(lastDrawing.substr(0, slash + 1));

@@ -41,9 +41,9 @@ void CreateSurveyFolders();
 void MakeSurveyDayFolders();
 
 // Removes what a save cut short by a kill or a power cut left in the folders this program saves
-// into (the day's drawings and sound velocity memos, the program's folder, and the folder of
-// `lastDrawing` when it names one): a drawing's temporary is megabytes and no later save may
-// come to that folder. Saves still under way, in another instance too, keep theirs.
+// into (the day's drawings, sound velocity memos and RTCM report, the program's folder, and the
+// folder of `lastDrawing` when it names one): a drawing's temporary is megabytes and no later
+// save may come to that folder. Saves still under way, in another instance too, keep theirs.
 void SweepStaleTemporaries(const std::string &lastDrawing);
 
 // Appends "\nAuto Event:\t", the local date and time, a tab and `text` to `path`, whole or not

@@ -26,4 +26,4 @@ struct RefusedPlacement {
 // keeps the window's own; one beyond the largest window is cut to it. Each is returned, for the
 // caller to say.
 std::vector<RefusedPlacement> RestoreFormPlacement(QWidget *window, std::uint8_t withSize,
-                                                   QSize least = {});
+                                                   QSize least = QSize(1, 1));

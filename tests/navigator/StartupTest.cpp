@@ -192,10 +192,11 @@ TEST_F(NavigatorTest, TheStartSweepsWhatKilledSavesLeftAndKeepsASaveUnderWay) {
   testsupport::TempDir elsewhere;
   const std::string lastDrawing = elsewhere.file("2024-04-30 1720.zrv");
   testsupport::writeFile(lastDrawing, "");
-  for (const std::string &folder : {day.SurveyFolder, day.DrawingFolder, day.SvpFolder})
+  for (const std::string &folder :
+       {day.SurveyFolder, day.DrawingFolder, day.SvpFolder, day.LogFolder})
     std::filesystem::create_directories(folder);
-  const std::string folders[] = {day.DrawingFolder, day.SvpFolder, platform::ExeDir(),
-                                 elsewhere.path() + "/"};
+  const std::string folders[] = {day.DrawingFolder, day.SvpFolder, day.LogFolder,
+                                 platform::ExeDir(), elsewhere.path() + "/"};
   for (const std::string &folder : folders) {
     testsupport::leaveTemporaryAsACrashWould(folder + "killed.zrv", std::string(4096, 'x'));
     ASSERT_EQ(testsupport::temporariesIn(folder).size(), 1) << folder;
@@ -208,7 +209,7 @@ TEST_F(NavigatorTest, TheStartSweepsWhatKilledSavesLeftAndKeepsASaveUnderWay) {
   createWindows();
   windows->FNav->show();
   EXPECT_EQ(testsupport::temporariesIn(day.DrawingFolder).size(), 1) << "the save under way";
-  for (const std::string &folder : {folders[1], folders[2], folders[3]})
+  for (const std::string &folder : {folders[1], folders[2], folders[3], folders[4]})
     EXPECT_EQ(testsupport::temporariesIn(folder), QStringList{}) << folder;
   underWay->commit();
   underWay.reset();

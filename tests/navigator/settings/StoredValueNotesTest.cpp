@@ -8,6 +8,7 @@
 #include "navigator/settings/SensorSettingsWindow.h"
 #include "navigator/settings/VesselShapeWindow.h"
 #include "navigator/shared/MessageWindow.h"
+#include "navigator/windows/EchogramWindow.h"
 #include "platform/IniFile.h"
 #include "support/ScriptedDialogs.h"
 
@@ -93,6 +94,26 @@ TEST_F(StoredValueNotes, EachReplacedValueIsNamedWithWhatIsUsedAndStaysUntilRead
     EXPECT_GE(windows->FNav->fcad->width(), TFNav::MinMapSide);
     EXPECT_GE(windows->FNav->fcad->height(), TFNav::MinMapSide);
   }
+}
+
+// The echogram's own stored size: a negative height is not taken either, and said.
+TEST_F(StoredValueNotes, TheEchogramsStoredSizeIsSaidWhenNotTaken) {
+  platform::IniFile ini(settingsFile());
+  ini.WriteInteger("fCanvas", "Left", 10);
+  ini.WriteInteger("fCanvas", "Width", 500);
+  ini.WriteInteger("fCanvas", "Height", -5);
+  createWindows();
+  windows->FNav->show();
+  const int ownHeight = windows->fCanvas->height();
+  windows->fCanvas->show();
+  TFMsg &messages = *windows->FMsg;
+  ASSERT_TRUE(testsupport::processEventsUntil([&] { return messages.isVisible(); }));
+  EXPECT_EQ(messages.Msg->toPlainText().toStdString(),
+            QStringLiteral("Acoustic Waterfall window, Height: the stored value \"-5\" is less "
+                           "than 1; %1 is used instead.")
+                .arg(ownHeight)
+                .toStdString());
+  EXPECT_EQ(windows->fCanvas->size(), QSize(500, ownHeight));
 }
 
 // Sound values, and none at all, say nothing.
