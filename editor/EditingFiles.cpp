@@ -5,11 +5,14 @@
 #include "editor/ProfileEditorWindow.h"
 #include "editor/WaitWindow.h"
 #include "platform/Abort.h"
+#include "platform/AtomicFile.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/GdiCanvas.h"
+#include "platform/Paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -45,6 +48,10 @@ void TfEditing::bFileOpenClick() {
   const QString previous = openDialog.FileName;
   if (!openDialog.Execute())
     return;
+  // The edited file is saved beside this one: what a save cut short by a kill left there (as
+  // large as the file) goes now, not at the next save, which may never come to this folder.
+  platform::removeStaleTemporaries(
+      platform::localPath(QFileInfo(openDialog.FileName).absolutePath()));
   // Read beside the soundings on screen, which stay until the new file has passed its checks:
   // a refused file leaves the editor, and the file Save writes, as they were.
   SoundingList fresh;

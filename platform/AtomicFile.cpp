@@ -91,12 +91,12 @@ bool isTemporaryName(const std::string &name) {
   return true;
 }
 
-// Removes the temporaries that a crash left between writing and renaming in the target's folder,
-// whatever file they were for (a save that is never repeated under the same name, as the timed
+} // namespace
+
+// Whatever file they were for (a save that is never repeated under the same name, as the timed
 // drawings, would leave its own for ever): those whose lock nobody holds. One that another
 // process is writing is locked.
-void removeStaleTemporaries(const std::string &target) {
-  const std::string folder = folderOf(target);
+void removeStaleTemporaries(const std::string &folder) {
   DIR *dir = ::opendir(folder.c_str());
   if (!dir)
     return;
@@ -124,6 +124,8 @@ void removeStaleTemporaries(const std::string &target) {
   }
   ::closedir(dir);
 }
+
+namespace {
 
 // A new temporary beside the target, created exclusively and locked; its mode follows umask as a
 // plain create. `lockFd` is a second descriptor of the same open file: it keeps the lock while the
@@ -172,7 +174,7 @@ AtomicFile::AtomicFile(const std::string &path) : path_(path) {
   // The rename would replace a write-protected file that a plain write may not touch.
   if (exists && ::access(target_.c_str(), W_OK) != 0)
     throw EFileError("Cannot create file " + quoted(path_) + ". " + std::strerror(errno));
-  removeStaleTemporaries(target_);
+  removeStaleTemporaries(folderOf(target_));
   fd_ = createTemporary(target_, temporary_, lockFd_);
   if (fd_ < 0) {
     temporary_.clear();

@@ -2,7 +2,7 @@
 // earlier file as it was: the new content goes to a temporary file beside it, which takes the
 // file's name only once everything was written and flushed to the disk. The temporary's name is
 // short, whatever the file's; the temporaries that a crash left behind are removed by the next
-// save in their folder.
+// save in their folder, and by the programs at start in the folders they save into.
 #pragma once
 
 #include "platform/FileError.h"
@@ -45,5 +45,10 @@ private:
 
 // The whole file replaced by `bytes`, the atomic way. Raises EFileError naming the file.
 void replaceFileContents(const std::string &path, std::string_view bytes);
+
+// Removes the temporaries that a crash (a kill, a power cut) left in `folder` between writing
+// and renaming. Those another save is still writing, in this process or another, stay; a folder
+// that cannot be read is left alone.
+void removeStaleTemporaries(const std::string &folder);
 
 } // namespace platform

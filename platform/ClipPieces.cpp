@@ -94,9 +94,9 @@ void ClipPieces::buildCells() {
       if (cellStart_[c] == cellStart_[c + 1])
         continue;
       byRow_[static_cast<std::size_t>(row) * wordsPerRow_ + column / 64] |= std::uint64_t{1}
-                                                                           << (column % 64);
+                                                                            << (column % 64);
       byColumn_[static_cast<std::size_t>(column) * wordsPerColumn_ + row / 64] |= std::uint64_t{1}
-                                                                                 << (row % 64);
+                                                                                  << (row % 64);
     }
   seen_.assign(pieces_.size(), 0);
   walk_ = 0;
@@ -229,7 +229,8 @@ void ClipPieces::nearLine(QPoint a, QPoint b, std::vector<const QRect *> &out) {
     }
     if (y1 < 0.0 || y0 > static_cast<double>(rows_) * cell)
       continue;
-    const long long r0 = std::max<long long>(static_cast<long long>(std::floor(y0)) / cell, rowFrom);
+    const long long r0 =
+        std::max<long long>(static_cast<long long>(std::floor(y0)) / cell, rowFrom);
     const long long r1 = std::min<long long>(static_cast<long long>(std::floor(y1)) / cell, rowTo);
     if (r0 <= r1)
       eachSet(byColumn_.data() + column * wordsPerColumn_, r0, r1,

@@ -43,8 +43,24 @@ std::string AppendOutcome::reason() const {
   return kind == NotRegular ? notRegularFileReason : std::strerror(error);
 }
 
-AppendOutcome appendWholeRecord(const std::string &linkOrPath, std::string_view header,
-                                std::string_view record) {
+namespace {
+
+// Whether the file at `path` has bytes and its last one is no line end (LF, or a CR of a line end
+// written the old way). A file that cannot be read is taken to end in one.
+bool endsWithinALine(const std::string &path) {
+  const int fd = openRegularFileForReading(path);
+  if (fd < 0)
+    return false;
+  char last = '\n';
+  const off_t length = lengthOf(fd);
+  if (length > 0 && ::pread(fd, &last, 1, length - 1) != 1)
+    last = '\n';
+  ::close(fd);
+  return last != '\n' && last != '\r';
+}
+
+AppendOutcome appendRecord(const std::string &linkOrPath, std::string_view header,
+                           std::string_view record, bool ownLine) {
   // A link is followed to the file it names, which a dangling link's first record creates (the
   // exclusive create below would refuse the link itself).
   std::string path;
@@ -67,12 +83,17 @@ AppendOutcome appendWholeRecord(const std::string &linkOrPath, std::string_view 
                       : AppendOutcome{AppendOutcome::NotOpened, errno};
 
   const off_t before = lengthOf(fd);
+  // What goes before the record goes in the same write: both are undone together.
+  std::string_view first;
+  if (!header.empty() && before == 0)
+    first = header;
+  else if (ownLine && before > 0 && endsWithinALine(path))
+    first = "\r\n";
   int error = 0;
-  if (!header.empty() && before == 0) {
-    // Header and record in one write: both are undone together.
+  if (!first.empty()) {
     std::string bytes;
-    bytes.reserve(header.size() + record.size());
-    bytes.append(header).append(record);
+    bytes.reserve(first.size() + record.size());
+    bytes.append(first).append(record);
     error = writeAll(fd, bytes.data(), bytes.size());
   } else {
     error = writeAll(fd, record.data(), record.size());
@@ -89,6 +110,18 @@ AppendOutcome appendWholeRecord(const std::string &linkOrPath, std::string_view 
   if (created)
     ::unlink(path.c_str());
   return {AppendOutcome::NotWritten, error};
+}
+
+} // namespace
+
+AppendOutcome appendWholeRecord(const std::string &path, std::string_view header,
+                                std::string_view record) {
+  return appendRecord(path, header, record, false);
+}
+
+AppendOutcome appendWholeLines(const std::string &path, std::string_view header,
+                               std::string_view lines) {
+  return appendRecord(path, header, lines, true);
 }
 
 int appendWholeRecord(int fd, std::string_view record) {

@@ -30,6 +30,12 @@ struct AppendOutcome {
 AppendOutcome appendWholeRecord(const std::string &path, std::string_view header,
                                 std::string_view record);
 
+// The same, for a record of whole lines: when the file does not end in a line end (LF or CR: a
+// line cut short by a crash, or edited by hand), "\r\n" goes first, in the same write, so that the
+// record starts on a line of its own and the line before it keeps its text.
+AppendOutcome appendWholeLines(const std::string &path, std::string_view header,
+                               std::string_view lines);
+
 // Appends `record` to a file kept open for appending (opened with O_APPEND). Returns 0, or the
 // errno of the failure after cutting the file back to its former length.
 int appendWholeRecord(int fd, std::string_view record);

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 std::vector<NtripBaseStation> newBaseStations(NtripBaseStation &last, std::string_view chunk) {
   std::vector<NtripBaseStation> found;
@@ -55,20 +54,9 @@ void noteBaseStationEvent(const NtripBaseStation &station) {
         "Auto Event:\t" + platform::FormatDateTime("yyyy-mm-dd hhnnss", platform::Now()) +
         "000\tNTRIP Base Station #" + std::to_string(station.Id) + ": " +
         positioning::baseStationText(station.Latitude, station.Longitude, station.Height) + "\r\n";
-    // The record starts on a line of its own, as the other writers' records do.
-    char last = '\n';
-    {
-      std::ifstream in(path, std::ios::binary | std::ios::ate);
-      if (in && in.tellg() > 0) {
-        in.seekg(-1, std::ios::end);
-        in.read(&last, 1);
-      }
-    }
-    if (last != '\n' && last != '\r')
-      record.insert(0, "\r\n");
     // Appended like every other record of the log: whole or not at all, so that a full disk
-    // tears no line.
-    platform::appendWholeRecord(path, {}, record);
+    // tears no line, and on a line of its own, as the other writers' records start.
+    platform::appendWholeLines(path, {}, record);
   } catch (...) {
   }
 }

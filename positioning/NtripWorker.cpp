@@ -8,11 +8,17 @@
 #include <chrono>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
 // Bytes read per receive.
 constexpr std::size_t chunkSize = 4095;
+
+// The system's words for a failed receive.
+std::string receiveFailure(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 } // namespace
 
@@ -180,6 +186,7 @@ void TNTRIPWorkerThread::Execute() {
   const auto headerDeadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
   std::optional<Clock::time_point> tableDeadline;
   int receiveTimeout = TimeoutMs; // as the socket was opened
+  bool answered = false;          // any byte came back
   while (!StopRequested()) {
     std::optional<Clock::time_point> deadline;
     if (reader.readingHeader()) {
@@ -211,17 +218,36 @@ void TNTRIPWorkerThread::Execute() {
     if (received <= 0) {
       if (StopRequested())
         break;
+      const bool inHeader = reader.readingHeader();
+      // A caster may send a rejection's status line and close without the blank line; the
+      // rejection is then the whole reason.
+      const bool rejected = !streaming && reader.closed() == Step::Rejected;
+      if (rejected && received == 0) {
+        reject();
+        break;
+      }
+      // Whatever ends the connection, the log says why before the status says that it ended.
+      const bool silent = receiveError == EAGAIN || receiveError == EWOULDBLOCK;
+      const std::string waited = std::to_string(TimeoutMs) + " ms";
       if (deadline && Clock::now() >= *deadline)
-        Log(reader.readingHeader()
-                ? "No complete answer from the caster within " + std::to_string(TimeoutMs) + " ms"
-                : "No complete source table from the caster within " +
-                      std::to_string(TableTimeoutMs) + " ms");
-      else if (streaming && (receiveError == EAGAIN || receiveError == EWOULDBLOCK))
-        Log("No correction data from the caster within " + std::to_string(TimeoutMs) + " ms");
-      else if (streaming && received == 0)
-        Log("The caster closed the connection");
-      // A caster may send a rejection's status line and close without the blank line.
-      if (!streaming && reader.closed() == Step::Rejected) {
+        Log(inHeader ? "No complete answer from the caster within " + waited
+                     : "No complete source table from the caster within " +
+                           std::to_string(TableTimeoutMs) + " ms");
+      else if (streaming)
+        Log(silent ? "No correction data from the caster within " + waited
+            : received == 0
+                ? "The caster closed the connection"
+                : "The connection to the caster failed: " + receiveFailure(receiveError));
+      else if (silent)
+        Log(inHeader ? "No answer from the caster within " + waited
+                     : "No source table data from the caster within " + waited);
+      else if (received == 0)
+        Log(inHeader ? answered ? "The caster closed the connection before its answer was complete"
+                                : "The caster closed the connection without an answer"
+                     : "The caster closed the connection before the end of the source table");
+      else
+        Log("The connection to the caster failed: " + receiveFailure(receiveError));
+      if (rejected) {
         reject();
         break;
       }
@@ -229,6 +255,7 @@ void TNTRIPWorkerThread::Execute() {
       break;
     }
     const int length = static_cast<int>(received);
+    answered = true;
     if (streaming) {
       HandleData(buffer.data(), length);
       bool receiving = true;

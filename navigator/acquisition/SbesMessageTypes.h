@@ -29,7 +29,8 @@ const SbesMessageType *findSbesMessageType(std::string_view name);
 bool sbesSentenceMatches(const SbesMessageType &type, std::string_view sentence);
 
 // Whether a line holds more than one message of the type, or a fragment before it: a line end
-// was lost and two ran together (positioning::nmeaSentencesRunTogether). The "Tarvik XDR" sounders send one message as two sentences on one line,
+// was lost and two ran together (positioning::nmeaSentencesRunTogether). The "Tarvik XDR" sounders
+// send one message as two sentences on one line,
 // "$..XDHI,h,$..XDLO,l" (the first part alone is a whole message too); any other type's
 // message is one sentence.
 bool sbesSentencesRunTogether(const SbesMessageType &type, std::string_view line);

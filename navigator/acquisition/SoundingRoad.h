@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 namespace survey {
 
 // Something the surveyor must hear of: the message window and the status bar show it, and with

@@ -1,5 +1,6 @@
 #include "navigator/acquisition/SurveyDay.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,20 @@ void MakeSurveyDayFolders() {
        {d.SurveyRoot, d.SurveyFolder, d.DrawingFolder, d.LogFolder, d.XyzFolder, d.SvpFolder,
         d.SurveyFolder + "JPG/", d.SurveyFolder + "MP4/"})
     makeFolder(folder.substr(0, folder.size() - 1));
+}
+
+void SweepStaleTemporaries(const std::string &lastDrawing) {
+  const TSurveyDay &d = SurveyDay();
+  std::vector<std::string> folders{d.DrawingFolder, d.SvpFolder, d.LogFolder, platform::ExeDir()};
+  const auto slash = lastDrawing.rfind('/');
+  if (slash != std::string::npos)
+    folders.push_back(lastDrawing.substr(0, slash + 1));
+  for (std::string folder : folders) {
+    if (folder.size() > 1 && folder.back() == '/')
+      folder.pop_back();
+    if (!folder.empty())
+      platform::removeStaleTemporaries(folder);
+  }
 }
 
 void AppendAutoEvent(const std::string &text, const std::string &path) {

@@ -40,6 +40,12 @@ void CreateSurveyFolders();
 // files are written to, whatever the date now), silently: the writer that needs one reports.
 void MakeSurveyDayFolders();
 
+// Removes what a save cut short by a kill or a power cut left in the folders this program saves
+// into (the day's drawings, sound velocity memos and RTCM report, the program's folder, and the
+// folder of `lastDrawing` when it names one): a drawing's temporary is megabytes and no later
+// save may come to that folder. Saves still under way, in another instance too, keep theirs.
+void SweepStaleTemporaries(const std::string &lastDrawing);
+
 // Appends "\nAuto Event:\t", the local date and time, a tab and `text` to `path`, whole or not
 // at all. A log that cannot be written loses the record; the first loss after a record that
 // was written (or after the start) is reported at once to the failure sink and then in a

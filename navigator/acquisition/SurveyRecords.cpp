@@ -68,7 +68,7 @@ std::string simpleXyzRecord(const SoundingRecord &r) {
 
 AppendResult appendRecord(const std::string &path, const std::string &header,
                           const std::string &record, bool numberedFallback) {
-  const platform::AppendOutcome first = platform::appendWholeRecord(path, header, record);
+  const platform::AppendOutcome first = platform::appendWholeLines(path, header, record);
   if (first)
     return {path, {}};
   platform::AppendOutcome outcome = first;
@@ -77,7 +77,7 @@ AppendResult appendRecord(const std::string &path, const std::string &header,
   if (numberedFallback && outcome.kind == platform::AppendOutcome::NotOpened)
     for (int i = 1; i <= 99; ++i) {
       const std::string other = numberedName(path, i);
-      outcome = platform::appendWholeRecord(other, header, record);
+      outcome = platform::appendWholeLines(other, header, record);
       if (outcome)
         return {other, {}};
       if (outcome.kind == platform::AppendOutcome::NotWritten)

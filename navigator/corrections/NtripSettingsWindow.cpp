@@ -426,6 +426,9 @@ void TfrmNTRIPSettings::SaveProfile() {
   try {
     NtripProfiles(ProfilesPath).Save(profile);
     AddLogLine("Profile saved: " + name);
+  } catch (const std::exception &e) {
+    // Why, in the words of the failure: a full disk, a folder at the name, a list too large.
+    AddLogLine("Error saving profile: " + platform::pathToAnsi(e.what()));
   } catch (...) {
     AddLogLine("Error saving profile");
   }

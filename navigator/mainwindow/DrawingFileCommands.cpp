@@ -27,8 +27,10 @@ std::string chosenPath(const platform::FileDialog &dialog) {
   return platform::localPath(dialog.FileName);
 }
 
-// The event log and the settings file hold Windows-1254 text, paths included.
-std::string logged(const std::string &path) { return platform::pathToAnsi(path); }
+// The event log holds Windows-1254 text, paths included; a path with letters the code page
+// cannot write is written as the settings file writes it ("utf8:" and its own bytes), so that
+// the record still names the file.
+std::string logged(const std::string &path) { return platform::pathToSetting(path); }
 
 } // namespace
 

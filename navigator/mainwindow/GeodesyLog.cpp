@@ -62,7 +62,7 @@ void TFNav::WriteGeodesyLog() {
   const std::string header =
       platform::joinLinesCrLf({"GEODETIC PARAMETERS LOG - " + date, std::string(40, '='), ""});
   const platform::AppendOutcome outcome =
-      platform::appendWholeRecord(path, header, platform::joinLinesCrLf(block));
+      platform::appendWholeLines(path, header, platform::joinLinesCrLf(block));
   if (!outcome)
     throw platform::EFileError("Cannot write file \"" + path + "\": " + outcome.reason());
 }

@@ -10,6 +10,7 @@
 #include "navigator/settings/SensorSettingsWindow.h"
 #include "navigator/shared/FormPlacement.h"
 #include "navigator/shared/MessageWindow.h"
+#include "navigator/shared/StoredSettingNote.h"
 #include "navigator/soundvelocity/SoundVelocityWindow.h"
 #include "navigator/windows/EchogramWindow.h"
 #include "navigator/windows/OffsetsWindow.h"
@@ -300,6 +301,7 @@ void TFNav::FormShow(QObject *) {
     // Stored as Windows-1254 text like every path in the settings file, or marked as the
     // system's bytes when the code page cannot write it; opened as system bytes.
     lastFile = platform::pathFromSetting(ini.ReadString("FILE", "Last File Saved", ""));
+    SweepStaleTemporaries(lastFile);
     // A drawing that does not come back is said as it happens, not found later in a window
     // nobody opened; the caption still names it.
     auto tell = [this](const QString &text) { navigator::showInMessageWindow(Windows, text); };
@@ -340,7 +342,17 @@ void TFNav::FormShow(QObject *) {
   }
   fcad->Refresh();
   EnsureNavigationLayers(fcad);
-  RestoreFormPlacement(this, 1);
+  // A stored size that leaves no room for the map (a Height of -5 gives a bare title and menu)
+  // is not taken: the window keeps its own, and the surveyor reads why.
+  const QSize least = size() - fcad->size() + QSize(MinMapSide, MinMapSide);
+  for (const RefusedPlacement &r : RestoreFormPlacement(this, 1, least))
+    navigator::noteInMessageWindow(
+        this, Windows,
+        navigator::storedSettingReplaced(
+            QStringLiteral("Tarvik Sondrel window, ") + QString::fromLatin1(r.key),
+            QString::number(r.stored),
+            r.stored < r.used ? r.why + QStringLiteral(" and leaves no room for the map") : r.why,
+            QString::number(r.used)));
   if (Windows.Offsets)
     Windows.Offsets->show();
   if (Windows.fJoystick)

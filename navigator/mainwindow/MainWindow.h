@@ -48,6 +48,9 @@ public:
   TFNav(QWidget *owner, NavigatorWindows &windows);
   ~TFNav() override;
 
+  // The least width and height of the map a stored window size must leave, in pixels.
+  static constexpr int MinMapSide = 100;
+
   NavigatorWindows &Windows;
   TNavigationState State;
   TMapTimerState MapTimer; // the map timer's own state between ticks (MapTimer.cpp)

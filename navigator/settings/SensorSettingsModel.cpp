@@ -2,6 +2,7 @@
 
 #include "canvas/TarvikCanvas.h"
 #include "navigator/acquisition/ScanFormat.h"
+#include "navigator/shared/StoredSettingNote.h"
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
@@ -347,20 +348,51 @@ void SensorSettingsModel::edEventLabelFontSizeChange(const QString &text) {
   repaintCanvas();
 }
 
-void SensorSettingsModel::noteClampedFontSizes() const {
+void SensorSettingsModel::noteReplacedDisplaySettings() const {
   if (!Hooks.note)
     return;
-  const std::pair<const QString *, const char *> sizes[] = {
-      {&Values.edDepthLabelFontSize, "depth label"}, {&Values.edEventLabelFontSize, "event label"}};
-  for (const auto &[text, what] : sizes) {
-    const int drawn = LabelFontSize(*text, 0);
-    std::int32_t asTyped = 0;
-    if (drawn != 0 && !(platform::TryStrToInt(text->toStdString(), asTyped) && asTyped == drawn))
-      Hooks.note(QStringLiteral("The %1 font size %2 is beyond %3 points; the labels are drawn at "
-                                "%4.")
-                     .arg(QString::fromLatin1(what), text->trimmed())
-                     .arg(MaxLabelFontSize)
-                     .arg(drawn));
+  const auto say = [&](const char *setting, const QString &stored, const QString &why,
+                       const QString &used) {
+    Hooks.note(navigator::storedSettingReplaced(
+        QStringLiteral("Settings, ") + QString::fromLatin1(setting), stored, why, used));
+  };
+  static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+  const struct {
+    const QString *text;
+    const char *setting;
+    int fallback;
+  } sizes[] = {{&Values.edDepthLabelFontSize, "Depth Labels, Font Size", 12},
+               {&Values.edEventLabelFontSize, "Event Labels, Font Size", 24}};
+  for (const auto &size : sizes) {
+    const QString text = size.text->trimmed();
+    if (text.isEmpty())
+      continue;
+    const int drawn = LabelFontSize(text, size.fallback);
+    std::int32_t asStored = 0;
+    if (platform::TryStrToInt(text.toStdString(), asStored) && asStored == drawn)
+      continue;
+    if (!wholeNumber.match(text).hasMatch())
+      say(size.setting, text, QStringLiteral("is not a whole number"), QString::number(drawn));
+    else
+      say(size.setting, text,
+          drawn > 0 ? QStringLiteral("is more than %1").arg(MaxLabelFontSize)
+                    : QStringLiteral("is less than -%1").arg(MaxLabelFontSize),
+          QString::number(drawn));
+  }
+  const struct {
+    const QString *text;
+    const char *setting;
+    double used;
+  } spacings[] = {
+      {&Values.edGridSpacingX, "Grid Settings, Grid Spacing X", GridSettingSpacingX},
+      {&Values.edGridSpacingY, "Grid Settings, Grid Spacing Y", GridSettingSpacingY},
+      {&Values.edDepthLabelSpacing, "Depth Labels, Label Spacing (m)", DepthLabelSettingSpacing}};
+  for (const auto &spacing : spacings) {
+    const QString text = spacing.text->trimmed();
+    double value = 0;
+    if (!text.isEmpty() && !platform::TryStrToFloat(spacing.text->toStdString(), value))
+      say(spacing.setting, text, QStringLiteral("is not a number"),
+          QString::fromStdString(platform::FloatToStr(spacing.used)));
   }
 }
 
@@ -522,7 +554,7 @@ void SensorSettingsModel::takeDisplaySettings() {
   DepthLabelSettingColor = v.cbTextColor;
   EventLabelFontSize = LabelFontSize(v.edEventLabelFontSize, 24);
   EventLabelColor = v.cbEventLabelColor;
-  noteClampedFontSizes();
+  noteReplacedDisplaySettings();
 }
 
 void SensorSettingsModel::pushGrid(bool repaint) {

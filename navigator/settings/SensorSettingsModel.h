@@ -155,8 +155,9 @@ private:
   void repaintCanvas();
   // The format read from the file, checked against the type read with it.
   void takeStoredFormat(const QString &stored, bool fromFile);
-  // Says each label font size that is drawn at another size than its text.
-  void noteClampedFontSizes() const;
+  // Says each label font size drawn at another size than its text, and each spacing that is no
+  // number, with the setting's name in the window and what is used instead.
+  void noteReplacedDisplaySettings() const;
 
   std::string SettingsFile;
   Host Hooks;

@@ -1,6 +1,7 @@
 #include "navigator/settings/VesselShapeWindow.h"
 
 #include "navigator/shared/MessageWindow.h"
+#include "navigator/shared/StoredSettingNote.h"
 #include "platform/Abort.h"
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
@@ -99,37 +100,45 @@ const LengthSetting lengths[] = {
 void TFShape::FormCreate() {
   const platform::IniFile ini(platform::SettingsFilePath());
   const auto real = [](double v) { return QString::fromStdString(platform::FloatToStr(v)); };
+  // A stored value the symbol cannot take is said with the row's words and what it takes.
+  const auto say = [this](const QString &label, const QString &stored, const QString &why,
+                          const QString &used) {
+    navigator::noteInMessageWindow(
+        this, Windows,
+        navigator::storedSettingReplaced(QStringLiteral("Vessel Geometry, ") + label, stored, why,
+                                         used));
+  };
   // A stored number beyond 32 bits reads as no number at all: it is taken from its text.
   const QString storedText =
       ini.ReadString(section, "Number of circles", QStringLiteral("2")).trimmed();
   int circles = 2;
-  bool clamped = false;
+  QString why; // empty: taken as stored
   std::int32_t value = 0;
   static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-  if (platform::TryStrToInt(storedText.toStdString(), value)) {
-    circles = std::clamp<std::int32_t>(value, 0, MaxCircles);
-    clamped = circles != value;
-  } else if (wholeNumber.match(storedText).hasMatch()) {
-    circles = storedText.startsWith('-') ? 0 : MaxCircles;
-    clamped = true;
+  const bool whole = platform::TryStrToInt(storedText.toStdString(), value);
+  if (whole || wholeNumber.match(storedText).hasMatch()) {
+    const bool negative = whole ? value < 0 : storedText.startsWith('-');
+    const bool tooMany = whole ? value > MaxCircles : !negative;
+    circles = negative ? 0 : tooMany ? MaxCircles : value;
+    if (negative)
+      why = QStringLiteral("is less than 0");
+    else if (tooMany)
+      why = QStringLiteral("is more than %1").arg(MaxCircles);
+  } else if (!storedText.isEmpty()) {
+    why = QStringLiteral("is not a whole number");
   }
   edAmount->setText(QString::number(circles));
-  if (clamped)
-    navigator::noteInMessageWindow(this, Windows,
-                                   QStringLiteral("The stored number of circles %1 is outside 0 "
-                                                  "to %2; the vessel symbol draws %3.")
-                                       .arg(storedText)
-                                       .arg(MaxCircles)
-                                       .arg(circles));
+  if (!why.isEmpty())
+    say(QStringLiteral("Total number of circles"), storedText, why, QString::number(circles));
   for (const LengthSetting &l : lengths) {
     const std::string lengthText = ini.ReadString(section, l.key, "");
     double stored = l.design;
-    QString why; // empty: taken as stored
+    why.clear();
     if (!lengthText.empty() &&
         !platform::TryStrToFloat(lengthText, stored, platform::FormatSettings::classic()) &&
         !platform::TryStrToFloat(lengthText, stored)) {
       stored = l.design;
-      why = QStringLiteral("is no number");
+      why = QStringLiteral("is not a number");
     } else if (!std::isfinite(stored) || std::fabs(stored) > MaxShapeLength) {
       why = QStringLiteral("is not a length of -%1 to %1").arg(real(MaxShapeLength));
       stored =
@@ -137,11 +146,7 @@ void TFShape::FormCreate() {
     }
     (this->*l.edit)->setText(real(stored));
     if (!why.isEmpty())
-      navigator::noteInMessageWindow(
-          this, Windows,
-          QStringLiteral("The stored \"%1\" %2 %3; the vessel symbol takes %4.")
-              .arg(QString::fromLatin1(l.label), platform::fromWindows1254(lengthText), why,
-                   real(stored)));
+      say(QString::fromLatin1(l.label), platform::fromWindows1254(lengthText), why, real(stored));
   }
 }
 

@@ -24,12 +24,14 @@ void SaveFormPlacement(QWidget *window) {
   ini.WriteInteger(section, "Height", normal.height());
 }
 
-void RestoreFormPlacement(QWidget *window, std::uint8_t withSize) {
+std::vector<RefusedPlacement> RestoreFormPlacement(QWidget *window, std::uint8_t withSize,
+                                                   QSize least) {
+  std::vector<RefusedPlacement> refused;
   const platform::IniFile ini(platform::SettingsFilePath());
   const std::string section = window->objectName().toStdString();
   if (ini.ReadInteger(section, "WindowState", 0) == 2) {
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    return;
+    return refused;
   }
   int left = ini.ReadInteger(section, "Left", 0);
   int top = ini.ReadInteger(section, "Top", 0);
@@ -37,10 +39,22 @@ void RestoreFormPlacement(QWidget *window, std::uint8_t withSize) {
   if (const QScreen *s = QGuiApplication::primaryScreen())
     screen = s->geometry().size();
   if (withSize == 1) {
-    const int width = ini.ReadInteger(section, "Width", window->width());
-    const int height = ini.ReadInteger(section, "Height", window->height());
     const QSize most = platform::largestWindowSize();
-    window->resize(std::min(width, most.width()), std::min(height, most.height()));
+    const auto side = [&](const char *key, int own, int smallest, int largest) {
+      const int stored = ini.ReadInteger(section, key, own);
+      if (stored < smallest) {
+        refused.push_back({key, stored, QStringLiteral("is less than %1").arg(smallest), own});
+        return own;
+      }
+      if (stored > largest) {
+        refused.push_back({key, stored, QStringLiteral("is more than %1").arg(largest), largest});
+        return largest;
+      }
+      return stored;
+    };
+    const int width = side("Width", window->width(), least.width(), most.width());
+    const int height = side("Height", window->height(), least.height(), most.height());
+    window->resize(width, height);
   }
   if (left < 0)
     left = 0;
@@ -51,4 +65,5 @@ void RestoreFormPlacement(QWidget *window, std::uint8_t withSize) {
   if (top >= screen.height())
     top = 0;
   window->move(left, top);
+  return refused;
 }

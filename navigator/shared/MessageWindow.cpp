@@ -46,9 +46,13 @@ void TFMsg::FormShow(QObject *) {
 
 void TFMsg::FormHide(QObject *) { Timer1->stop(); }
 
-void TFMsg::Timer1Timer(QObject *) { hide(); }
+void TFMsg::Timer1Timer(QObject *) {
+  if (!KeptUntilRead)
+    hide();
+}
 
 void TFMsg::MsgClick(QObject *) {
+  KeptUntilRead = false;
   hide();
   Msg->clear();
 }
@@ -83,7 +87,11 @@ void showInMessageWindow(NavigatorWindows &windows, const QString &text) {
 }
 
 void noteInMessageWindow(QObject *context, NavigatorWindows &windows, const QString &text) {
-  QTimer::singleShot(0, context, [&windows, text] { showInMessageWindow(windows, text); });
+  QTimer::singleShot(0, context, [&windows, text] {
+    if (windows.FMsg)
+      windows.FMsg->KeptUntilRead = true;
+    showInMessageWindow(windows, text);
+  });
 }
 
 } // namespace navigator

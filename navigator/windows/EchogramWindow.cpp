@@ -4,6 +4,8 @@
 #include "navigator/shared/FirstPlacement.h"
 #include "navigator/shared/FormPlacement.h"
 #include "navigator/shared/MainWindowServices.h"
+#include "navigator/shared/MessageWindow.h"
+#include "navigator/shared/StoredSettingNote.h"
 #include "platform/Abort.h"
 #include "platform/CloseQuery.h"
 #include "platform/GdiCanvas.h"
@@ -55,7 +57,12 @@ void TfCanvas::FormShow(QObject *) {
         backColor_ = chosen.value<QColor>();
     }
     if (!navplace::placeWhenNoneStored(this, Windows))
-      RestoreFormPlacement(this, 1);
+      for (const RefusedPlacement &r : RestoreFormPlacement(this, 1))
+        navigator::noteInMessageWindow(
+            this, Windows,
+            navigator::storedSettingReplaced(
+                QStringLiteral("Acoustic Waterfall window, ") + QString::fromLatin1(r.key),
+                QString::number(r.stored), r.why, QString::number(r.used)));
   } catch (...) {
   }
 }

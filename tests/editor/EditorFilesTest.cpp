@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "canvas/TarvikCanvas.h"
+#include "support/CrashedTemporary.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -461,3 +462,14 @@ TEST(EditorFiles, AHeightNotReadWholeIsASkippedLine) {
 }
 
 } // namespace
+
+// The edited copy is saved beside the file opened: what a killed save left in that folder (as
+// large as the file) goes at the open, before any save.
+TEST(EditorFiles, OpeningAFileSweepsWhatAKilledSaveLeftBesideIt) {
+  Editor ed;
+  testsupport::leaveTemporaryAsACrashWould(ed.dir.file("line 7.txt_edited.txt"),
+                                           std::string(8192, '1'));
+  ASSERT_EQ(testsupport::temporariesIn(ed.dir.path()).size(), 1);
+  ed.open("line 7.txt", "500000,4500000,1\n500001,4500001,2\n500002,4500002,3\n");
+  EXPECT_EQ(testsupport::temporariesIn(ed.dir.path()), QStringList{});
+}

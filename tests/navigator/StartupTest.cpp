@@ -18,8 +18,10 @@
 #include "navigator/windows/RealtimeWindow.h"
 #include "navigator/windows/RemoteBoatPadWindow.h"
 #include "platform/About.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "positioning/TarvikSerialGPS.h"
+#include "support/CrashedTemporary.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -181,4 +183,36 @@ TEST_F(NavigatorTest, ASettingsFileBeyondTheBoundIsSaidAndNeverWrittenOver) {
   std::string head(20, '\0');
   kept.read(head.data(), std::streamsize(head.size()));
   EXPECT_EQ(head, "[APPLICATION]\r\nTheme");
+}
+
+// A save cut short by a kill leaves a temporary of megabytes; the start removes those in every
+// folder the program saves into, the last drawing's too, and leaves a save still under way.
+TEST_F(NavigatorTest, TheStartSweepsWhatKilledSavesLeftAndKeepsASaveUnderWay) {
+  const TSurveyDay &day = SurveyDay();
+  testsupport::TempDir elsewhere;
+  const std::string lastDrawing = elsewhere.file("2024-04-30 1720.zrv");
+  testsupport::writeFile(lastDrawing, "");
+  for (const std::string &folder :
+       {day.SurveyFolder, day.DrawingFolder, day.SvpFolder, day.LogFolder})
+    std::filesystem::create_directories(folder);
+  const std::string folders[] = {day.DrawingFolder, day.SvpFolder, day.LogFolder,
+                                 platform::ExeDir(), elsewhere.path() + "/"};
+  for (const std::string &folder : folders) {
+    testsupport::leaveTemporaryAsACrashWould(folder + "killed.zrv", std::string(4096, 'x'));
+    ASSERT_EQ(testsupport::temporariesIn(folder).size(), 1) << folder;
+  }
+  platform::IniFile(settingsFile())
+      .WriteString("FILE", "Last File Saved", platform::pathToSetting(lastDrawing));
+  auto underWay = std::make_unique<platform::AtomicFile>(day.DrawingFolder + "under way.zrv");
+  underWay->write("still being written");
+
+  createWindows();
+  windows->FNav->show();
+  EXPECT_EQ(testsupport::temporariesIn(day.DrawingFolder).size(), 1) << "the save under way";
+  for (const std::string &folder : {folders[1], folders[2], folders[3], folders[4]})
+    EXPECT_EQ(testsupport::temporariesIn(folder), QStringList{}) << folder;
+  underWay->commit();
+  underWay.reset();
+  EXPECT_EQ(testsupport::readFile(day.DrawingFolder + "under way.zrv"), "still being written");
+  EXPECT_EQ(testsupport::temporariesIn(day.DrawingFolder), QStringList{});
 }

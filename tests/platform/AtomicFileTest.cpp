@@ -2,6 +2,7 @@
 // failure on the way (a full disk, no folder) leaves the earlier file byte for byte.
 #include "platform/AtomicFile.h"
 #include "platform/StringList.h"
+#include "support/CrashedTemporary.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -14,16 +15,13 @@
 #include <unistd.h>
 
 using platform::EFileError;
+using testsupport::folderEntries;
+using testsupport::leaveTemporaryAsACrashWould;
 using testsupport::readFile;
+using testsupport::temporariesIn;
 using testsupport::writeFile;
 
 namespace {
-
-QStringList folderEntries(const std::string &folder) {
-  // Hidden files too: that is where temporaries would be.
-  return QDir(QString::fromStdString(folder))
-      .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 TEST(AtomicFile, ReplacesTheContentKeepingModeAndLinks) {
   testsupport::TempDir dir;
@@ -193,29 +191,6 @@ TEST(AtomicFile, ANameAtTheFileSystemsLimitCanBeSaved) {
     ::unlink(path.c_str());
     EXPECT_TRUE(folderEntries(dir.path()).isEmpty());
   }
-}
-
-// A temporary beside `path` that a process left when it ended between writing and renaming, as
-// a crash or a power cut would.
-void leaveTemporaryAsACrashWould(const std::string &path, const std::string &content) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto *file = new platform::AtomicFile(path); // never destroyed: the process just ends
-    file->write(content);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-QStringList temporariesIn(const std::string &folder) {
-  QStringList found;
-  for (const QString &name : folderEntries(folder))
-    if (name.startsWith(QStringLiteral(".")))
-      found << name;
-  return found;
 }
 
 // The timed drawings are each saved once, under a name of their own: a temporary a killed save

@@ -63,10 +63,10 @@ TEST(Paths, EveryFileNameComesBackFromASetting) {
       {"/home/g\xC3\xB6khan/ZRV/a.zrv", "/home/g\xF6khan/ZRV/a.zrv"}, // Turkish: Windows-1254
       {"/srv/plain/a.zrv", "/srv/plain/a.zrv"},
       {"/srv/\xCE\xA9mega_\xC3\x96l\xC3\xA7\xC3\xBCm/a.zrv", nullptr}, // Greek
-      {"/srv/\xD0\x96/a.zrv", nullptr},                          // Cyrillic
-      {"/srv/\xC5\x82\xC5\x91\xC5\x99/a.zrv", nullptr},          // Polish, Hungarian, Czech
-      {"/srv/\xFF\xFE/a.zrv", nullptr},                          // bytes that are no UTF-8
-      {"utf8:/looks/marked.zrv", nullptr},                        // the marker itself
+      {"/srv/\xD0\x96/a.zrv", nullptr},                                // Cyrillic
+      {"/srv/\xC5\x82\xC5\x91\xC5\x99/a.zrv", nullptr},                // Polish, Hungarian, Czech
+      {"/srv/\xFF\xFE/a.zrv", nullptr},                                // bytes that are no UTF-8
+      {"utf8:/looks/marked.zrv", nullptr},                             // the marker itself
       {"", ""},
   };
   for (const Case &c : cases) {

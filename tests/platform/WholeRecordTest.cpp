@@ -37,6 +37,42 @@ TEST(WholeRecord, TheHeaderGoesOnlyIntoAnEmptyFile) {
   EXPECT_EQ(readFile(empty), "H\n1\n");
 }
 
+// Lines appended to a file whose last line has no line end start on a line of their own; the
+// line before them keeps its text, and a file that ends in a line end gets no blank line.
+TEST(WholeRecord, LinesAppendedStartOnALineOfTheirOwn) {
+  const struct {
+    const char *name;
+    std::string before, after;
+  } cases[] = {
+      {"missing", "", "H\r\nA\r\n"},
+      {"empty", "", "H\r\nA\r\n"},
+      {"ends in CR LF", "x\r\n", "x\r\nA\r\n"},
+      {"ends in LF", "x\n", "x\nA\r\n"},
+      {"ends in a lone CR", "x\r", "x\rA\r\n"},
+      {"cut within a line", "x\r\nSemi-Major Ax", "x\r\nSemi-Major Ax\r\nA\r\n"},
+      {"one byte", "=", "=\r\nA\r\n"},
+      {"ends in a NUL", std::string("x\0", 2), std::string("x\0\r\nA\r\n", 7)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("Geodesy.txt");
+    if (std::string(c.name) != "missing")
+      writeFile(path, c.before);
+    ASSERT_TRUE(platform::appendWholeLines(path, "H\r\n", "A\r\n"));
+    EXPECT_EQ(readFile(path), c.after);
+  }
+  // Undone together with the record when the record does not fit.
+  TempDir dir;
+  const std::string path = dir.file("Geodesy.txt");
+  writeFile(path, "cut");
+  {
+    FileSizeLimit full(4);
+    EXPECT_EQ(platform::appendWholeLines(path, {}, "A\r\n").kind, AppendOutcome::NotWritten);
+  }
+  EXPECT_EQ(readFile(path), "cut");
+}
+
 TEST(WholeRecord, ARecordCutShortByAFullDiskIsTakenBackAndTheNextOneStartsClean) {
   TempDir dir;
   const std::string path = dir.file("day.csv");

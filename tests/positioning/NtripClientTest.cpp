@@ -346,6 +346,50 @@ TEST_F(NtripClient, SilentCasterIsDroppedAfterTheReceiveTimeOut) {
   EXPECT_EQ(*(why + 1), "Connection closed");
 }
 
+// A caster that stops before its answer is whole: the log says why, right before the status
+// says the connection closed. The table's own deadline (a minute) is far off, so only the receive
+// time-out or the close ends the wait.
+struct UnfinishedAnswerCase {
+  std::string name, sent;
+  bool close;
+  std::string reason;
+};
+
+TEST_F(NtripClient, AnAnswerLeftUnfinishedIsClosedWithItsReason) {
+  const UnfinishedAnswerCase cases[] = {
+      {"TableHeaderThenSilence", "SOURCETABLE 200 OK\r\nServer: x\r\n\r\n", false,
+       "No source table data from the caster within 300 ms"},
+      {"HalfATableThenSilence", "SOURCETABLE 200 OK\r\n\r\nSTR;MP1;x;\r\n", false,
+       "No source table data from the caster within 300 ms"},
+      {"HalfATableThenClose", "SOURCETABLE 200 OK\r\n\r\nSTR;MP1;x;\r\n", true,
+       "The caster closed the connection before the end of the source table"},
+      {"HalfAHeaderThenClose", "HTTP/1.1 200 OK\r\nX-Pad: a", true,
+       "The caster closed the connection before its answer was complete"},
+  };
+  client.socketTimeoutMs = 300;
+  for (const UnfinishedAnswerCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.statuses.clear();
+    recorder.logs.clear();
+    ScriptedCaster caster([&](PeerConnection &peer, int) {
+      peer.request();
+      peer.send(c.sent);
+      if (!c.close)
+        peer.waitForClose(20s);
+    });
+    client.CasterPort = caster.port();
+    client.FetchSourceTable();
+    ASSERT_TRUE(recorder.waitForDisconnected());
+    EXPECT_EQ(recorder.statuses,
+              (Statuses{{1, connecting(caster)}, {0, "Connection closed"}, {0, "Disconnected"}}));
+    const auto why = std::find(recorder.logs.begin(), recorder.logs.end(), c.reason);
+    ASSERT_NE(why, recorder.logs.end()) << testing::PrintToString(recorder.logs);
+    ASSERT_NE(why + 1, recorder.logs.end());
+    EXPECT_EQ(*(why + 1), "Connection closed");
+    EXPECT_EQ(recorder.sourceTables, 0);
+  }
+}
+
 // A second fetch's log begins with its own attempt; the first one's end was already logged.
 TEST_F(NtripClient, ANewFetchLogsNoStrayDisconnect) {
   ScriptedCaster caster([](PeerConnection &c, int) {
@@ -425,9 +469,10 @@ TEST_F(NtripClient, LogsConnectAndDisconnect) {
   ASSERT_TRUE(recorder.waitForDisconnected());
   client.Disconnect();
   const std::string connectLog = "Connecting to 127.0.0.1:" + std::to_string(caster.port());
-  // The attempt is logged once, as the worker's status, then the end of the connection.
-  EXPECT_EQ(recorder.logs, (std::vector<std::string>{connectLog, "Connection closed",
-                                                     "Disconnected", "Disconnected"}));
+  // The attempt is logged once, as the worker's status, then why and that the connection ended.
+  EXPECT_EQ(recorder.logs, (std::vector<std::string>{
+                               connectLog, "The caster closed the connection without an answer",
+                               "Connection closed", "Disconnected", "Disconnected"}));
   client.SetSerialHandle(-1);
   EXPECT_EQ(recorder.logs.back(), "Serial port handle set");
 }

@@ -275,9 +275,28 @@ TEST_F(AcquisitionTest, AGeodesyLogOfAnySizeDoesNotStopTheStart) {
     block += std::string(line) + "\r\n";
   QFile file(QString::fromStdString(path));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.size(), earlier + qint64(block.size())) << "no header, nothing rewritten";
+  // No header and nothing rewritten; the file ends in no line end, so the block starts a line.
+  EXPECT_EQ(file.size(), earlier + 2 + qint64(block.size()));
   ASSERT_TRUE(file.seek(earlier));
-  EXPECT_EQ(file.readAll().toStdString(), block);
+  EXPECT_EQ(file.readAll().toStdString(), "\r\n" + block);
+  nav().RealtimeClick(nav().Realtime);
+}
+
+// A log whose last line was cut (a start killed while it was written, an edit by hand): the
+// next start's block begins on a line of its own, and the cut line keeps its text.
+TEST_F(AcquisitionTest, AGeodesyBlockAfterACutLineStartsOnItsOwnLine) {
+  createWindows();
+  usePorts(false);
+  const std::string path = SurveyDay().LogFolder + "2024-05-01 Geodesy.txt";
+  const std::string earlier = "GEODETIC PARAMETERS LOG - 2024-05-01\r\n" + std::string(40, '=') +
+                              "\r\n\r\n=== SESSION START: 090000000 ===\r\n\r\nSemi-Major Ax";
+  testsupport::writeFile(path, earlier);
+  nav().RealtimeClick(nav().Realtime);
+  EXPECT_EQ(nav().State.RealtimeRunning, 1);
+  std::string block;
+  for (const char *line : geodesyBlockOfDefaults)
+    block += std::string(line) + "\r\n";
+  EXPECT_EQ(logFile("Geodesy.txt"), earlier + "\r\n" + block);
   nav().RealtimeClick(nav().Realtime);
 }
 

@@ -159,6 +159,26 @@ TEST_F(SurveyFilesTest, TheXyzFolderRemovedAloneIsMadeAgain) {
   EXPECT_EQ(messagesContaining("Cannot write"), 0);
 }
 
+// A day file whose last line was cut (a kill while another program wrote it, an edit by hand):
+// the next record starts a line of its own and the cut line keeps its text.
+TEST_F(SurveyFilesTest, ARecordAfterACutLastLineStartsOnItsOwnLine) {
+  startSounding();
+  depth();
+  const std::string xyz = SurveyDay().XyzFolder + "2024-05-01 Simple XYZ.csv";
+  for (const std::string &path : {SurveyDay().CoordinatesPath, xyz}) {
+    const std::string whole = readFile(path);
+    ASSERT_FALSE(whole.empty()) << path;
+    testsupport::writeFile(path, whole + "2024-05-01 1015,41.0");
+  }
+  depth();
+  for (const std::string &path : {SurveyDay().CoordinatesPath, xyz}) {
+    const std::vector<std::string> lines = linesOf(readFile(path));
+    ASSERT_GE(lines.size(), 3u) << path;
+    EXPECT_EQ(lines[lines.size() - 2], "2024-05-01 1015,41.0\r") << path;
+    EXPECT_EQ(lines.back(), lines[lines.size() - 3]) << "the same record as the first, whole";
+  }
+}
+
 TEST(SurveyRecordFiles, ARecordThatADeviceRefusesIsNotCountedAsWrittenNorMovedToAnotherName) {
   testsupport::TempDir dir;
   const std::string path = dir.file("2024-05-01 Coordinates.csv");

@@ -160,7 +160,9 @@ TEST_F(NtripSettingsWindow, ProfileThatCannotBeWrittenIsReportedAndLosesNothing)
     const testsupport::FileSizeLimit fullDisk(8);
     w.btnSaveProfile->click();
   }
-  EXPECT_TRUE(logged(w, "Error saving profile"));
+  EXPECT_TRUE(
+      logged(w, "Error saving profile: Cannot write file \"" + profiles() + "\". File too large"))
+      << testing::PrintToString(logLines(w));
   EXPECT_FALSE(logged(w, "Profile saved: new.net:2101"));
   EXPECT_EQ(testsupport::readFile(profiles()), before);
   EXPECT_EQ(w.boxProfile->count(), 2);
@@ -467,6 +469,20 @@ TEST_F(NtripSettingsWindow, ProfilesThatCannotBeReadAreSaidAndKept) {
   EXPECT_EQ(lines[1], "Tarvik NTRIP Client initialized");
   w.edtServer->setText("new.net");
   w.btnSaveProfile->click();
-  EXPECT_TRUE(logged(w, "Error saving profile"));
+  EXPECT_TRUE(logged(w, "Error saving profile: The file \"" + profiles() +
+                            "\" is larger than 16 MB and was not read."))
+      << testing::PrintToString(logLines(w));
   EXPECT_EQ(QFileInfo(QString::fromStdString(profiles())).size(), 17 << 20);
+}
+
+// A folder where the list should be: the save says what stands in its way.
+TEST_F(NtripSettingsWindow, AProfileListThatIsAFolderIsNamedInTheSavesFailure) {
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(profiles())));
+  TfrmNTRIPSettings w(nullptr);
+  w.edtServer->setText("new.net");
+  w.btnSaveProfile->click();
+  EXPECT_TRUE(
+      logged(w, "Error saving profile: Cannot create file \"" + profiles() + "\". Is a directory"))
+      << testing::PrintToString(logLines(w));
+  EXPECT_FALSE(logged(w, "Profile saved: new.net:2101"));
 }

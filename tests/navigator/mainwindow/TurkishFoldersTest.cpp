@@ -176,6 +176,41 @@ TEST_F(TurkishFolders, ARootWithLettersOutsideTheCodePageStillBringsTheDrawingBa
   EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// The event log's records name the drawings saved, opened and imported so that the name read
+// back is the file's, whatever its letters: Windows-1254 text where the code page writes them,
+// else marked as the settings file marks such a name.
+TEST_F(TurkishFolders, EventLogRecordsNameFilesWithAnyLettersSoTheyReadBack) {
+  TFNav &nav = start();
+  nav.fcad->DrawLine(0, 0, 10, 10, nav.State.UserShapeLayer);
+  const char *folders[] = {
+      "\xCE\xA9mega_\xC3\x96l\xC3\xA7\xC3\xBC",                           // Greek and Turkish
+      "\xD0\x9F\xD1\x80\xD0\xB8\xD1\x81\xD1\x82\xD0\xB0\xD0\xBD\xD1\x8C", // Cyrillic
+      "\xF0\x9F\x8C\x8A dalga",                                           // an emoji
+      "Liman \xC4\xB0zmir"}; // Turkish only: plain Windows-1254 text
+  for (const char *folder : folders) {
+    SCOPED_TRACE(folder);
+    const std::string dir = home + "/" + folder;
+    ASSERT_TRUE(QDir().mkpath(platform::pathText(dir)));
+    const std::string zrv = dir + "/hat 1.zrv";
+    dialogs.chooseFile(platform::pathText(zrv));
+    nav.SaveAs1Click(&nav);
+    ASSERT_TRUE(exists(zrv));
+    dialogs.chooseFile(platform::pathText(zrv));
+    nav.Open1Click(&nav);
+    const std::string log = eventLog();
+    for (const std::string record : {"Saved As: ", "Opened file: "}) {
+      const auto at = log.rfind("\t" + record);
+      ASSERT_NE(at, std::string::npos) << record;
+      const auto from = at + 1 + record.size();
+      const std::string written = log.substr(from, log.find('\n', from) - from);
+      EXPECT_EQ(platform::pathFromSetting(written), zrv) << record;
+      const bool plain = std::string(folder).starts_with("Liman");
+      EXPECT_EQ(written, plain ? platform::utf8ToWindows1254(zrv) : "utf8:" + zrv) << record;
+    }
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(TurkishFolders, ALastDrawingThatIsGoneIsSaidAtStart) {
   const std::string gone = home + "/\xCE\xA9/2024-05-01 0900.zrv";
   platform::IniFile(platform::SettingsFilePath())

@@ -65,8 +65,9 @@ TEST_F(VesselShapeBounds, AStoredNumberOfCirclesBeyondTheSymbolIsClampedAndSaid)
   EXPECT_EQ(windows->FShape->edAmount->text(), "100");
   TFMsg &messages = *windows->FMsg;
   ASSERT_TRUE(testsupport::processEventsUntil([&] { return messages.isVisible(); }));
-  EXPECT_EQ(messages.Msg->toPlainText(), "The stored number of circles 20000000 is outside 0 to "
-                                         "100; the vessel symbol draws 100.");
+  EXPECT_EQ(messages.Msg->toPlainText(),
+            "Vessel Geometry, Total number of circles: the stored value \"20000000\" is more "
+            "than 100; 100 is used instead.");
 }
 
 TEST_F(VesselShapeBounds, AStoredWindowSizeIsBoundedByTheDesktop) {
@@ -98,10 +99,12 @@ TEST_F(VesselShapeBounds, StoredHostileShapeValuesAreClampedAndSaid) {
   TFMsg &messages = *windows->FMsg;
   ASSERT_TRUE(testsupport::processEventsUntil([&] { return messages.isVisible(); }));
   const QString said = messages.Msg->toPlainText();
-  for (const char *part : {"number of circles 99999999999 is outside 0 to 100",
-                           "\"Radious of first circle\" NaN is no number",
-                           "\"Offset to next circle\" -1e308 is not a length of -10000 to 10000",
-                           "\"Arrow's longitudal length\" 1e308 is not"})
+  for (const char *part :
+       {"Total number of circles: the stored value \"99999999999\" is more than 100; 100 is used",
+        "Radious of first circle: the stored value \"NaN\" is not a number; 10 is used",
+        "Offset to next circle: the stored value \"-1e308\" is not a length of -10000 to 10000; "
+        "-10000 is used",
+        "Arrow's longitudal length: the stored value \"1e308\" is not"})
     EXPECT_TRUE(said.contains(QString::fromLatin1(part))) << part << " in " << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("sideward"))) << said.toStdString();
 }
@@ -156,10 +159,11 @@ TEST_F(VesselShapeBounds, StoredLabelFontSizesAreBoundedAndSaid) {
   TFMsg &messages = *windows->FMsg;
   ASSERT_TRUE(testsupport::processEventsUntil([&] { return messages.isVisible(); }));
   const QString said = messages.Msg->toPlainText();
-  EXPECT_TRUE(said.contains(QStringLiteral(
-      "The depth label font size 10000 is beyond 200 points; the labels are drawn at 200.")))
+  EXPECT_TRUE(said.contains(QStringLiteral("Settings, Depth Labels, Font Size: the stored value "
+                                           "\"10000\" is more than 200; 200 is used instead.")))
       << said.toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral("event label font size -99999999999")))
+  EXPECT_TRUE(said.contains(QStringLiteral("Event Labels, Font Size: the stored value "
+                                           "\"-99999999999\" is less than -200")))
       << said.toStdString();
 
   struct Case {
