@@ -158,6 +158,8 @@ public:
   void tMapTimer(QObject *Sender);
   // The map tick without a current fix: no boat, and the status bar says so.
   void ShowNoCurrentFix();
+  // The canvas's depth and speed boxes (fcad set).
+  void ShowDepthAndSpeed();
 
   // ---- Commands, shortcuts and echogram timer (MainWindowCommands.cpp)
   // Fills the menus and tool bars with their items and binds them; the constructor runs it

@@ -102,6 +102,14 @@ void FollowPan(double left, double right, double top, double bottom, int width, 
   dy = ky * py;
 }
 
+void TFNav::ShowDepthAndSpeed() {
+  // The sounder's depth and the receiver's speed need no fix: they are shown with it or without.
+  const survey::RoadState &road = Road.state();
+  if (road.SingleDepth() > 0)
+    fcad->SetCurrentDepth(road.MeasuredDepthHi(), road.MeasuredDepthLo(), true);
+  fcad->SetCurrentSpeed(road.SpeedKnots, true);
+}
+
 void TFNav::ShowNoCurrentFix() {
   State.VesselEasting = State.VesselNorthing = 0;
   // The track's next point starts a new line: no segment claims a way the boat was not seen on.
@@ -114,11 +122,12 @@ void TFNav::ShowNoCurrentFix() {
   }
   if (!fcad)
     return;
-  // By name: the vessel layer's index is looked up only when the GPS port connects.
+  // By name: the vessel layer's index is looked up only when the GPS port connects. Clearing
+  // a layer already empty costs nothing and repaints nothing.
   const int vessel = fcad->LayerFindByName(QStringLiteral("~~Tarvik Vessel"));
-  if (vessel >= 0 && std::any_of(fcad->Shapes.begin(), fcad->Shapes.end(),
-                                 [vessel](const TQShape *shape) { return shape->Layer == vessel; }))
+  if (vessel >= 0)
     fcad->CadClearShapes(vessel);
+  ShowDepthAndSpeed();
   fcad->RepaintChanges();
 }
 
@@ -289,10 +298,7 @@ void TFNav::tMapTimer(QObject *) {
                                   d.DepthLabelSettingFontSize, d.DepthLabelSettingColor);
       fcad->AddDepthLabel(e, n, depth);
     }
-    // Depth and speed boxes.
-    if (depth > 0)
-      fcad->SetCurrentDepth(road.MeasuredDepthHi(), road.MeasuredDepthLo(), true);
-    fcad->SetCurrentSpeed(road.SpeedKnots, true);
+    ShowDepthAndSpeed();
     // Only the pixels of this tick's changes to the drawing and of the status box are painted
     // again; the back buffer is kept.
     fcad->RepaintChanges();

@@ -1224,6 +1224,9 @@ TEST_F(AcquisitionTest, PastTheFixAgeLimitTheMapShowsNoCurrentFix) {
   EXPECT_EQ(boatShapes(w), 0);
   EXPECT_EQ(w.State.VesselEasting, 0);
   EXPECT_FALSE(w.MapTimer.TrackStartPointSet) << "a track line across the gap";
+  // The sounder's depth and the receiver's speed need no fix: their box goes on.
+  EXPECT_NEAR(w.fcad->CurrentDepthHF, w.Road.state().TrueDepthHi, 1e-9);
+  EXPECT_TRUE(w.fcad->ShowCurrentDepth);
   w.btEventAddClick(w.Realtime);
   EXPECT_NE(eventLog().find(",Easting:No fix,Northing:No fix,"), std::string::npos);
 
