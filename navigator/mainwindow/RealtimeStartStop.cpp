@@ -255,6 +255,11 @@ void TFNav::ZGPS1Idle(QObject *) {
   Road.gpsSilent();
   State.GpsIdle = true;
   ForgetVesselWithoutFix();
+  // The stopped map must not go on showing the boat and the quality of a fix that is gone: one
+  // last tick shows that there is none (not while a shape is being drawn, which the tick's
+  // repaint would disturb).
+  if (!State.MapPausedForDrawing)
+    tMapTimer(tMap);
   PostStatusMessage(QStringLiteral("GPS is idle!"));
   if (Windows.fRealtime)
     setControlColour(Windows.fRealtime->GPSGroupBox, clRed);

@@ -1237,6 +1237,14 @@ TEST_F(AcquisitionTest, PastTheFixAgeLimitTheMapShowsNoCurrentFix) {
   EXPECT_EQ(GGAOverlayText.substr(0, 7), "DGPS | ");
   EXPECT_EQ(w.StatusPanels[0]->text(), "Lat: 44.43532000");
   EXPECT_GT(boatShapes(w), 0);
+
+  // A receiver that falls silent stops the map: its last picture says there is no fix.
+  w.ZGPS1->DataSeen = false;
+  w.ZGPS1->IdleCheck();
+  ASSERT_FALSE(w.tMap->isActive());
+  EXPECT_EQ(GGAOverlayText.substr(0, 9), "No Fix | ");
+  EXPECT_EQ(w.StatusPanels[0]->text(), "Lat: No fix");
+  EXPECT_EQ(boatShapes(w), 0);
   w.RealtimeClick(w.Realtime);
 }
 
