@@ -26,6 +26,7 @@
 #include "platform/Time.h"
 #include "positioning/NmeaChecksum.h"
 #include "positioning/TarvikSerialGPS.h"
+#include "tests/support/GridValues.h"
 #include "tools/ScatteredDrawing.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ std::map<std::pair<int, int>, double> fullRedrawMs;
 
 void configure(NavigatorWindows &w) {
   SensorSettingsValues &v = w.FGPS->Model.Values;
-  navigator::useTransverseMercator(v, "27", "0.9996", "500000", "0");
+  testsupport::useTransverseMercator(v, "27", "0.9996", "500000", "0");
   v.GyroEnabled = false;
   w.Navset->eUpdateRate->setText(QStringLiteral("20")); // a track point every 500 ticks
   w.Navset->cLineOrDot->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,6 +41,12 @@ std::optional<long double> nmeaCoordinate(std::string_view value, std::string_vi
 
 std::optional<GgaPosition> ggaPosition(const std::vector<std::string> &fields) {
   if (fields.size() < 10)
+    return std::nullopt;
+  // A receiver without a fix may still send a position (its last one, or one it guesses): only a
+  // fix quality of 1 or more makes it a fix. An empty or damaged quality is none either.
+  const std::string &quality = fields[6];
+  if (quality.empty() || !std::all_of(quality.begin(), quality.end(), isDigit) ||
+      quality.find_first_not_of('0') == std::string::npos)
     return std::nullopt;
   // The latitude's hemisphere is N or S and the longitude's E or W: a letter changed by noise
   // would read the wrong number of degree digits.

@@ -22,7 +22,9 @@ struct GgaPosition {
 };
 
 // The position of a GGA split into its fields (field 0 is "$..GGA"); none when it has fewer than
-// 10 fields or its latitude (fields 2, 3) or longitude (fields 4, 5) is no coordinate.
+// 10 fields, its latitude (fields 2, 3) or longitude (fields 4, 5) is no coordinate, or its fix
+// quality (field 6) is not a whole number of 1 or more: quality 0 is the receiver's "no fix",
+// whatever position it carries.
 std::optional<GgaPosition> ggaPosition(const std::vector<std::string> &fields);
 
 } // namespace positioning

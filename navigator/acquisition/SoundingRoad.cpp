@@ -285,9 +285,10 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
     }
   }
 
-  // The position of a GGA, by the serial component's own rule: fields that are no position are
-  // no fix, and the fix before is not the boat's either; a valid one confirms the fix (the
-  // component reports a position only when it changes, so a boat at anchor confirms it here).
+  // The position of a GGA, by the serial component's own rule: fields that are no position, or a
+  // fix quality of 0, are no fix, and the fix before is not the boat's either; a valid one
+  // confirms the fix (the component reports a position only when it changes, so a boat at
+  // anchor confirms it here).
   if (!line.empty() && line[0] == '$' && isGga(line)) {
     const std::vector<std::string> f = fields(line.substr(0, line.find('*')));
     if (f.size() >= 10) {
@@ -303,27 +304,31 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
   return out;
 }
 
-std::optional<RoadReport> SoundingRoad::gpsPosition(double latitude, double longitude,
-                                                    double altitude, std::uint32_t tick) {
+GpsPositionOutcome SoundingRoad::gpsPosition(double latitude, double longitude, double altitude,
+                                             std::uint32_t tick) {
+  GpsPositionOutcome out;
   // The component reports at most one position a line: the refusal is used up by it.
   if (std::exchange(RefuseNextPosition, false))
-    return std::nullopt;
+    return out;
   // A misread sentence is no position: the fix before it is not the boat's either.
   if (!PlausiblePosition(latitude, longitude)) {
     forgetFix();
     if (ImpossiblePosition.raise())
-      return RoadReport{QStringLiteral("Impossible GPS position (latitude %1, longitude %2): not "
-                                       "used, nothing is recorded until a valid position")
-                            .arg(latitude, 0, 'f', 6)
-                            .arg(longitude, 0, 'f', 6)};
-    return std::nullopt;
+      out.Report =
+          RoadReport{QStringLiteral("Impossible GPS position (latitude %1, longitude %2): not "
+                                    "used, nothing is recorded until a valid position")
+                         .arg(latitude, 0, 'f', 6)
+                         .arg(longitude, 0, 'f', 6)};
+    return out;
   }
   ImpossiblePosition.clear();
   S.FixLatitude = latitude;
   S.FixLongitude = longitude;
   S.FixAltitude = altitude;
   S.FixTick = tick;
-  return std::nullopt;
+  // 0, 0 is what receivers send without a fix: it stands for none here too.
+  out.Taken = hasFix();
+  return out;
 }
 
 void SoundingRoad::gpsSilent() { forgetFix(); }

@@ -49,6 +49,12 @@ struct DepthLineOutcome {
   std::vector<RoadReport> Reports;
 };
 
+// The serial component's position event, as the road took it.
+struct GpsPositionOutcome {
+  bool Taken = false; // the position is now the fix
+  std::optional<RoadReport> Report;
+};
+
 class SoundingRoad {
 public:
   // A depth line is recorded at the fix only while the last GGA that gave or confirmed it is no
@@ -115,9 +121,11 @@ public:
 
   // ---- Lines and link events, in the order the ports deliver them
   GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick);
-  // The serial component's position event for the GPS line just handled.
-  std::optional<RoadReport> gpsPosition(double latitude, double longitude, double altitude,
-                                        std::uint32_t tick);
+  // The serial component's position event for the GPS line just handled. Whether it became the
+  // fix is the road's to say: a position of a refused line (a damaged one, a GGA of quality 0)
+  // or one off the globe is not taken.
+  GpsPositionOutcome gpsPosition(double latitude, double longitude, double altitude,
+                                 std::uint32_t tick);
   // The receiver went silent: its last position is no fix.
   void gpsSilent();
   DepthLineOutcome depthLine(const std::string &line, std::uint32_t tick,
@@ -131,10 +139,9 @@ public:
   // ---- What the map and the events read
   bool hasFix() const;
   void forgetFix();
-  // The grid position of the fix, projected once per fix; none without a fix or without a
-  // projection.
-  std::optional<GridPosition> gridOfFix();
-  // The same, only while the fix is current at `tick` (FixCurrentForMs).
+  // The grid position of the fix, projected once per fix, only while the fix is current at
+  // `tick` (FixCurrentForMs): the one rule of the records, the events and the map. None without
+  // a current fix or without a projection.
   std::optional<GridPosition> gridOfCurrentFix(std::uint32_t tick);
   bool fixCurrent(std::uint32_t tick) const;
   FixProjection Projection;
@@ -143,6 +150,8 @@ public:
   long impossibleDepths() const { return ImpossibleDepths; }
 
 private:
+  // The grid position of the fix whatever its age; for callers that checked it is current.
+  std::optional<GridPosition> gridOfFix();
   void applyOffsets(bool evenWhileShown, std::vector<RoadReport> &reports);
   void forgetSessionValues();
   bool projectionReady();

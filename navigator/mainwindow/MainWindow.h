@@ -58,8 +58,9 @@ public:
   // there, from the values the windows fed it (RoadWiring.cpp). The fix, its age and the depths
   // are its own: the map, the events and the windows read them from Road.state().
   survey::SoundingRoad Road;
-  // The grid position of the fix, shared by the map, the survey records and the events.
-  survey::FixProjection &Projection = Road.Projection;
+  // The grid position of the fix, shared by the map, the survey records and the events: read
+  // here, taken and asked only through the road (Road.gridOfCurrentFix).
+  const survey::FixProjection &Projection = Road.Projection;
 
   // ---- Components made in code
   TTarvikSerialGPS *ZGPS1 = nullptr;   // GNSS receiver
@@ -158,6 +159,10 @@ public:
 
   // ---- Map timer: projection, vessel, tracks, labels, latency (MapTimer.cpp)
   void tMapTimer(QObject *Sender);
+  // The map tick without a current fix: no boat, and the status bar says so.
+  void ShowNoCurrentFix();
+  // The canvas's depth and speed boxes (fcad set).
+  void ShowDepthAndSpeed();
 
   // ---- Commands, shortcuts and echogram timer (MainWindowCommands.cpp)
   // Fills the menus and tool bars with their items and binds them; the constructor runs it

@@ -102,6 +102,35 @@ void FollowPan(double left, double right, double top, double bottom, int width, 
   dy = ky * py;
 }
 
+void TFNav::ShowDepthAndSpeed() {
+  // The sounder's depth and the receiver's speed need no fix: they are shown with it or without.
+  const survey::RoadState &road = Road.state();
+  if (road.SingleDepth() > 0)
+    fcad->SetCurrentDepth(road.MeasuredDepthHi(), road.MeasuredDepthLo(), true);
+  fcad->SetCurrentSpeed(road.SpeedKnots, true);
+}
+
+void TFNav::ShowNoCurrentFix() {
+  State.VesselEasting = State.VesselNorthing = 0;
+  // The track's next point starts a new line: no segment claims a way the boat was not seen on.
+  MapTimer.TrackStartPointSet = false;
+  if (StatusPanels.size() >= 4) {
+    StatusPanels[0]->setText(QStringLiteral("Lat: No fix"));
+    StatusPanels[1]->setText(QStringLiteral("Lon: No fix"));
+    StatusPanels[2]->setText(QStringLiteral("E: No fix"));
+    StatusPanels[3]->setText(QStringLiteral("N: No fix"));
+  }
+  if (!fcad)
+    return;
+  // By name: the vessel layer's index is looked up only when the GPS port connects. Clearing
+  // a layer already empty costs nothing and repaints nothing.
+  const int vessel = fcad->LayerFindByName(QStringLiteral("~~Tarvik Vessel"));
+  if (vessel >= 0)
+    fcad->CadClearShapes(vessel);
+  ShowDepthAndSpeed();
+  fcad->RepaintChanges();
+}
+
 void TFNav::tMapTimer(QObject *) {
   TMapTimerState &m = MapTimer;
   TNavigationState &s = State;
@@ -111,16 +140,23 @@ void TFNav::tMapTimer(QObject *) {
   TfRealtime *realtime = w.fRealtime;
 
   // Latency start. The monotonic clock: differences of time-of-day texts jump at every minute.
+  // The same reading is the tick the fix's age is measured at (the port handlers' tick count).
+  const std::uint64_t startMSecs = platform::currentClock().monotonicMSecs();
+  const auto now = static_cast<std::uint32_t>(startMSecs);
   m.LatencyStarted = w.fLatency && w.fLatency->isVisible();
   if (m.LatencyStarted)
-    m.LatencyStartMSecs = platform::currentClock().monotonicMSecs();
+    m.LatencyStartMSecs = startMSecs;
 
   // Until a ZDA sentence has arrived the map never moves.
   if (!road.ZdaSeen)
     return;
 
+  // The map follows the records' and the events' fix rule: a fix whose last GGA is older than the
+  // limit is no current fix, whatever quality that GGA had, and the map says so.
+  const bool fixCurrent = Road.fixCurrent(now);
+
   // Realtime window.
-  const int quality = ZGPS1 ? ZGPS1->GetFixQuality() : 0;
+  const int quality = fixCurrent && ZGPS1 ? ZGPS1->GetFixQuality() : 0;
   const int satellites = ZGPS1 ? ZGPS1->GetSatellites() : 0;
   if (realtime) {
     realtime->Fixed->setText(QString::number(quality));
@@ -140,11 +176,12 @@ void TFNav::tMapTimer(QObject *) {
   GGAOverlayText =
       GGAStatusText(quality, speed, satellites, road.AntennaHeight, tide, withDepth, depth);
 
-  // Before the receiver's first real fix the position is 0, 0: projecting it would draw the boat
-  // and start the track in the Gulf of Guinea.
-  if (road.FixLatitude == 0 && road.FixLongitude == 0) {
-    if (fcad)
-      fcad->Update();
+  // Without a current fix (none yet, a GGA of quality 0, or the last one too old) the boat is not
+  // where it was last seen: it is not drawn, the view stays, the track waits for the next fix
+  // and the status bar says there is none. Projecting the 0, 0 of no fix would draw the boat in
+  // the Gulf of Guinea.
+  if (!fixCurrent) {
+    ShowNoCurrentFix();
     return;
   }
 
@@ -175,7 +212,7 @@ void TFNav::tMapTimer(QObject *) {
 
   // Projection of the fix, made once per fix.
   const SensorSettingsValues &v = gps->Model.Values;
-  const auto grid = Road.gridOfFix();
+  const auto grid = Road.gridOfCurrentFix(now);
   if (!grid)
     return;
   DatumParameters = Projection.datumParameters();
@@ -261,10 +298,7 @@ void TFNav::tMapTimer(QObject *) {
                                   d.DepthLabelSettingFontSize, d.DepthLabelSettingColor);
       fcad->AddDepthLabel(e, n, depth);
     }
-    // Depth and speed boxes.
-    if (depth > 0)
-      fcad->SetCurrentDepth(road.MeasuredDepthHi(), road.MeasuredDepthLo(), true);
-    fcad->SetCurrentSpeed(road.SpeedKnots, true);
+    ShowDepthAndSpeed();
     // Only the pixels of this tick's changes to the drawing and of the status box are painted
     // again; the back buffer is kept.
     fcad->RepaintChanges();

@@ -66,13 +66,15 @@ std::optional<survey::GridPosition> TFNav::GridOfFix() {
 }
 
 void TFNav::ClearSessionDisplay() {
-  // The last position, depth and track of a session that ended are not shown as current, and
-  // the next session's track does not start at this one's end.
+  // The last position, depth, speed and track of a session that ended are not shown as current,
+  // and the next session's track does not start at this one's end.
   if (StatusPanels.size() >= 4)
     for (int i = 0; i < 4; ++i)
       StatusPanels[i]->clear();
   GGAOverlayText.clear();
   GGAFixQuality = 0;
+  if (Windows.fRealtime)
+    Windows.fRealtime->ClearSessionValues();
   MapTimer.TrackStarted = false;
   MapTimer.TrackStartPointSet = false;
   MapTimer.TrackCounter = 0;
@@ -253,6 +255,11 @@ void TFNav::ZGPS1Idle(QObject *) {
   Road.gpsSilent();
   State.GpsIdle = true;
   ForgetVesselWithoutFix();
+  // The stopped map must not go on showing the boat and the quality of a fix that is gone: one
+  // last tick shows that there is none (not while a shape is being drawn, which the tick's
+  // repaint would disturb).
+  if (!State.MapPausedForDrawing)
+    tMapTimer(tMap);
   PostStatusMessage(QStringLiteral("GPS is idle!"));
   if (Windows.fRealtime)
     setControlColour(Windows.fRealtime->GPSGroupBox, clRed);
@@ -268,16 +275,14 @@ void TFNav::ZGPS1Position3DChange(QObject *, long double Latitude, long double L
                                   long double Altitude) {
   const double latitude = static_cast<double>(Latitude);
   const double longitude = static_cast<double>(Longitude);
-  const std::optional<survey::RoadReport> report =
+  const survey::GpsPositionOutcome outcome =
       Road.gpsPosition(latitude, longitude, static_cast<double>(Altitude), platform::TickCount());
   ForgetVesselWithoutFix();
-  if (report)
-    ShowRoadReports({*report});
+  if (outcome.Report)
+    ShowRoadReports({*outcome.Report});
+  // Only a position the road took as the fix goes to the correction caster.
   const survey::RoadState &road = Road.state();
-  if (latitude != road.FixLatitude || longitude != road.FixLongitude)
-    return; // not taken as the fix
-  // Latitude and longitude 0 is the receiver without a fix: no position to upload.
-  if (Windows.frmNTRIPSettings && (road.FixLatitude != 0 || road.FixLongitude != 0))
+  if (outcome.Taken && Windows.frmNTRIPSettings)
     Windows.frmNTRIPSettings->UpdatePositionFromGps(road.FixLatitude, road.FixLongitude,
                                                     road.FixAltitude);
 }

@@ -291,6 +291,11 @@ void TfRealtime::ShowDepths(const std::string &messageType, double trueDepthHi,
   lDepthLo->setText(text(type && navigator::sbesCarriesLowFrequency(*type), trueDepthLo));
 }
 
+void TfRealtime::ClearSessionValues() {
+  for (QLabel *label : {Fixed, Speed, SatelliteLabel, LAntennaH, LTideHt, lDepthHi, lDepthLo})
+    label->setText(QStringLiteral("---"));
+}
+
 void TfRealtime::SetClientHeight(int height) {
   // The layout takes in the frame's change only at its next pass, and until then its minimum
   // height, which includes a frame just hidden, would hold a shown window back.

@@ -62,6 +62,10 @@ public:
   // The corrected depths of a line; a depth the message type does not carry reads "---", never
   // the draft that its correction of a raw 0 gives.
   void ShowDepths(const std::string &messageType, double trueDepthHi, double trueDepthLo);
+  // A session's start and end: the GPS values and the depths read "---" as at creation, so that
+  // nothing of the session before (its speed above all, which the GGA status box quotes, and
+  // its depths, which Mark Event quotes) is shown as this one's.
+  void ClearSessionValues();
   // The client height, taking in the frames just shown or hidden.
   void SetClientHeight(int height);
   // The folder "Open Log Folder" opens: that of the GPS port's raw log, else the day's log folder.

@@ -8,13 +8,14 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Time.h"
+#include "support/GridValues.h"
 #include "support/TestSupport.h"
 #include "tools/NmeaBuilder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-using navigator::useTransverseMercator;
+using testsupport::useTransverseMercator;
 
 // Puts 41°N 29°E at E 500100, N 4500200 (PROJ: the meridian arc to 41°N is 4540573.29123 m).
 inline void useGridOf41N29EAt500100And4500200(SensorSettingsValues &v) {

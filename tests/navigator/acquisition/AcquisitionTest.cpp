@@ -1160,4 +1160,141 @@ TEST_F(AcquisitionTest, TheAlarmRepaintsOnlyOnAChangeAndARawLogIsReportedOnce) {
   EXPECT_EQ(messages(), QStringList{"Cannot write the raw log x: No space left on device"});
 }
 
+// A receiver without a fix may still send a position with quality 0 (here one 3 800 km off the
+// track): it neither sets nor confirms a fix. The depth lines after it wait, Mark Event has no
+// position, the map says "No Fix" and draws no boat, the correction caster is not told; the next
+// GGA with a fix gives the fix again, even at the position held before.
+TEST_F(AcquisitionTest, AGgaOfQualityZeroGivesNoFixWhateverPositionItCarries) {
+  TFNav &w = surveyOnPtys();
+  w.EnsureNavigationLayers(w.fcad);
+  w.RealtimeClick(w.Realtime);
+  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
+  sendGps(ggaA);
+  sendDepth(nmea("INDPT,2.1,0.0"));
+  ASSERT_EQ(records().size(), 1u);
+  TfrmNTRIPSettings *ntrip = windows->frmNTRIPSettings;
+  ASSERT_NE(ntrip, nullptr);
+  const QString casterLatitude = ntrip->edtLatitude->text();
+  ASSERT_EQ(casterLatitude, "44.43523000");
+
+  const std::string far = nmea("INGGA,194105,1026.1138,S,08640.5536,W,0,00,99.9,260.9,M,,,,");
+  for (int i = 0; i < 2; ++i) {
+    sendGps(far);
+    sendDepth(nmea("INDPT,2.2,0.0"));
+  }
+  EXPECT_EQ(records().size(), 1u) << "recorded at a position the receiver calls no fix";
+  EXPECT_FALSE(w.Road.hasFix());
+  EXPECT_EQ(ntrip->edtLatitude->text(), casterLatitude);
+  w.btEventAddClick(w.Realtime);
+  EXPECT_NE(eventLog().find(",Easting:No fix,Northing:No fix,"), std::string::npos);
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(GGAOverlayText.substr(0, 9), "No Fix | ");
+  EXPECT_EQ(w.StatusPanels[0]->text(), "Lat: No fix");
+  EXPECT_EQ(boatShapes(w), 0);
+
+  sendGps(ggaA);
+  sendDepth(nmea("INDPT,2.3,0.0"));
+  const auto r = records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[1][1], "44.43523");
+  EXPECT_EQ(r[1][9], "2.3");
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(GGAOverlayText.substr(0, 7), "DGPS | ");
+  EXPECT_GT(boatShapes(w), 0);
+  w.RealtimeClick(w.Realtime);
+}
+
+// The records, the events and the map follow one fix rule: a fix whose last GGA is more than the
+// limit old is no current fix. With RMC still coming and no GGA, the GGA box and the status bar
+// say so, the boat is not drawn and the track waits; a new GGA brings all of it back.
+TEST_F(AcquisitionTest, PastTheFixAgeLimitTheMapShowsNoCurrentFix) {
+  TFNav &w = surveyOnPtys();
+  w.EnsureNavigationLayers(w.fcad);
+  w.RealtimeClick(w.Realtime);
+  const std::string rmc = nmea("INRMC,194104,A,4426.1138,N,07140.5536,W,5.2,84.4,070709,,");
+  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
+  sendGps(ggaA);
+  sendGps(rmc);
+  w.tMapTimer(w.tMap);
+  ASSERT_EQ(GGAOverlayText.substr(0, 21), "DGPS | Spd: 5.2 kn | ");
+  ASSERT_EQ(w.StatusPanels[0]->text(), "Lat: 44.43523000");
+  ASSERT_GT(boatShapes(w), 0);
+
+  // Exactly at the limit the fix is current, for the map as for the records.
+  clock.monotonic += survey::SoundingRoad::FixCurrentForMs;
+  sendGps(rmc);
+  sendDepth(nmea("INDPT,2.1,0.0"));
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(GGAOverlayText.substr(0, 7), "DGPS | ");
+  EXPECT_GT(boatShapes(w), 0);
+
+  clock.monotonic += 1;
+  sendGps(rmc);
+  sendDepth(nmea("INDPT,2.2,0.0"));
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(GGAOverlayText.substr(0, 23), "No Fix | Spd: 5.2 kn | ");
+  EXPECT_EQ(GGAFixQuality, 0);
+  EXPECT_EQ(windows->fRealtime->Fixed->text(), "0");
+  const char *noFix[] = {"Lat: No fix", "Lon: No fix", "E: No fix", "N: No fix"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(w.StatusPanels[i]->text(), noFix[i]) << i;
+  EXPECT_EQ(boatShapes(w), 0);
+  EXPECT_EQ(w.State.VesselEasting, 0);
+  EXPECT_FALSE(w.MapTimer.TrackStartPointSet) << "a track line across the gap";
+  // The sounder's depth and the receiver's speed need no fix: their box goes on.
+  EXPECT_NEAR(w.fcad->CurrentDepthHF, w.Road.state().TrueDepthHi, 1e-9);
+  EXPECT_TRUE(w.fcad->ShowCurrentDepth);
+  w.btEventAddClick(w.Realtime);
+  EXPECT_NE(eventLog().find(",Easting:No fix,Northing:No fix,"), std::string::npos);
+
+  sendGps(ggaB);
+  sendDepth(nmea("INDPT,2.3,0.0"));
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(records().size(), 2u);
+  EXPECT_EQ(GGAOverlayText.substr(0, 7), "DGPS | ");
+  EXPECT_EQ(w.StatusPanels[0]->text(), "Lat: 44.43532000");
+  EXPECT_GT(boatShapes(w), 0);
+
+  // A receiver that falls silent stops the map: its last picture says there is no fix.
+  w.ZGPS1->DataSeen = false;
+  w.ZGPS1->IdleCheck();
+  ASSERT_FALSE(w.tMap->isActive());
+  EXPECT_EQ(GGAOverlayText.substr(0, 9), "No Fix | ");
+  EXPECT_EQ(w.StatusPanels[0]->text(), "Lat: No fix");
+  EXPECT_EQ(boatShapes(w), 0);
+  w.RealtimeClick(w.Realtime);
+}
+
+// Each Start begins afresh: the speed of the last session is not on the map or in the realtime
+// window before this session's receiver gives one, nor are its depths, which Mark Event quotes.
+TEST_F(AcquisitionTest, ANewStartShowsNoSpeedOrDepthOfTheLastSession) {
+  TFNav &w = surveyOnPtys();
+  w.EnsureNavigationLayers(w.fcad);
+  w.RealtimeClick(w.Realtime);
+  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
+  sendGps(ggaA);
+  sendGps(nmea("INRMC,194104,A,4426.1138,N,07140.5536,W,5.2,84.4,070709,,"));
+  sendDepth(nmea("INDPT,2.1,0.0"));
+  w.tMapTimer(w.tMap);
+  ASSERT_EQ(GGAOverlayText.substr(0, 21), "DGPS | Spd: 5.2 kn | ");
+  ASSERT_NE(windows->fRealtime->lDepthHi->text(), "---");
+  w.RealtimeClick(w.Realtime);
+
+  w.RealtimeClick(w.Realtime);
+  EXPECT_EQ(windows->fRealtime->Speed->text(), "---");
+  EXPECT_EQ(windows->fRealtime->lDepthHi->text(), "---");
+  sendGps(ggaA);
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(GGAOverlayText.substr(0, 21), "DGPS | Spd: 0.0 kn | ");
+  // A boat at rest: the receiver's speed is the 0 it had at the start, so no speed event comes.
+  sendGps(nmea("INRMC,194105,A,4426.1138,N,07140.5536,W,0.0,84.4,070709,,"));
+  w.tMapTimer(w.tMap);
+  EXPECT_EQ(GGAOverlayText.substr(0, 21), "DGPS | Spd: 0.0 kn | ");
+  w.btEventAddClick(w.Realtime);
+  EXPECT_NE(eventLog().find(",True Depth:---,True Depth:---,"), std::string::npos);
+  w.RealtimeClick(w.Realtime);
+}
+
 } // namespace

@@ -48,7 +48,7 @@ protected:
     // The serial component parses a line after the road has seen it, and reports a position
     // only when it changes.
     gps.OnPosition3DChange = [this](QObject *, long double lat, long double lon, long double alt) {
-      if (auto r = road.gpsPosition(double(lat), double(lon), double(alt), tick))
+      if (auto r = road.gpsPosition(double(lat), double(lon), double(alt), tick).Report)
         reports.push_back(*r);
     };
   }
@@ -237,6 +237,39 @@ TEST_F(SoundingRoadTest, SilenceForgetsTheFixAndTheSamePositionGivesItBack) {
   EXPECT_TRUE(road.hasFix());
   EXPECT_TRUE(depth(nmea("SDDPT,2.7,0.0")).Recorded);
   EXPECT_EQ(records().size(), 2u);
+}
+
+// The road says whether a position event became the fix; the main window asks it rather than
+// compare its own copy. The event that follows a line the road refused (a damaged one, a GGA of
+// quality 0), 0, 0 and a position off the globe are not taken.
+TEST_F(SoundingRoadTest, TheRoadSaysWhetherItTookThePosition) {
+  begin();
+  struct Case {
+    const char *what;
+    std::string line; // the GPS line handled just before the event, if any
+    double lat, lon;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a GGA with a fix", fixA, 44.43523, -71.6758933, true},
+      {"the same event again", "", 44.43523, -71.6758933, true},
+      {"after a GGA whose checksum fails",
+       "$INGGA,194105,4430.0000,N,07140.5536,W,2,10,0.9,267.9,M,,,,*00", 44.5, -71.6758933, false},
+      {"after a GGA of quality 0",
+       nmea("INGGA,194106,1026.1138,S,08640.5536,W,0,00,99.9,260.9,M,,,,"), -10.43523, -86.6758933,
+       false},
+      {"the receiver's 0, 0", "", 0, 0, false},
+      {"off the globe", "", 44.43523, -714.0092, false},
+      {"a plausible one once more", "", 44.43524, -71.6758933, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.line.empty())
+      road.gpsLine(c.line, tick);
+    const survey::GpsPositionOutcome out = road.gpsPosition(c.lat, c.lon, 0, tick);
+    EXPECT_EQ(out.Taken, c.taken);
+    EXPECT_EQ(state.FixLatitude == c.lat && state.FixLongitude == c.lon && road.hasFix(), c.taken);
+  }
 }
 
 // The projection keeps its answer for the last fix only while latitude, longitude and height

@@ -155,7 +155,8 @@ TEST_F(MapTimerTest, BeforeTheFirstRealFixOnlyTheStatusTextsChange) {
   EXPECT_FALSE(nav().MapTimer.MapSetupDone);
   EXPECT_EQ(canvas().ShapeCount, 0);
   EXPECT_EQ(canvas().WorldLeft, left);
-  EXPECT_TRUE(nav().StatusPanels[0]->text().isEmpty());
+  // The status bar says there is no fix rather than show none.
+  EXPECT_EQ(nav().StatusPanels[0]->text(), "Lat: No fix");
   // The track starts at the first real position, not at 0, 0.
   fix(60.2, 27.5, 4);
   navset().TrackInterval->setText(QStringLiteral("2"));
