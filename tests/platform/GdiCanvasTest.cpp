@@ -254,6 +254,38 @@ TEST(GdiCanvasShapes, RectangleOutlinesUpToButNotIncludingRightAndBottom) {
   EXPECT_EQ(s.count(clRed), 8 * 3);
 }
 
+// A box drawn partly beyond the left or the top edge shows, on the device, exactly the pixels of
+// the same box drawn wholly on a larger device and moved back: all four corners of its one-pixel
+// outline, over a clear, solid or hatched fill, with the pen copied or XORed. A view moved by
+// whole pixels keeps its picture only because of this.
+TEST(GdiCanvasShapes, RectangleCutByTheLeftOrTopEdgeKeepsEveryPixelItHasInside) {
+  const int w = 40, h = 30, in = 16; // the larger device has `in` more pixels left and above
+  for (TBrushStyle brush : {bsClear, bsSolid, bsBDiagonal})
+    for (TPenMode mode : {pmCopy, pmXor})
+      for (int out = 0; out <= 7; ++out)
+        for (const bool left : {true, false}) {
+          const int dx = left ? -out : 3, dy = left ? 4 : -out;
+          const auto draw = [&](QImage &image, int shift) {
+            image.fill(Qt::white);
+            GdiCanvas g(image);
+            g.Pen.Color = 0x204080;
+            g.Pen.Mode = mode;
+            g.Brush.Style = brush;
+            g.Brush.Color = 0x30C030;
+            g.Rectangle(dx + shift, dy + shift, dx + shift + 25, dy + shift + 18);
+          };
+          QImage cut(w, h, QImage::Format_RGB32), whole(w + in, h + in, QImage::Format_RGB32);
+          draw(cut, 0);
+          draw(whole, in);
+          const std::string what = std::string(left ? "left" : "top") + " edge, " +
+                                   std::to_string(out) + " out, brush " + std::to_string(brush) +
+                                   (mode == pmXor ? ", XOR" : "");
+          EXPECT_EQ(cut, whole.copy(in, in, w, h)) << what;
+          // The bottom-right corner of the outline, far from the cut.
+          EXPECT_NE(cut.pixel(dx + 24, dy + 17), QColor(Qt::white).rgb()) << what;
+        }
+}
+
 TEST(GdiCanvasShapes, RectangleWithoutPenIsOnePixelSmaller) {
   Surface s;
   s.canvas.Pen.Style = psClear;
