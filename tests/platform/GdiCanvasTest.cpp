@@ -627,7 +627,7 @@ TEST(GdiCanvasDevice, DrawCopiesAnImage) {
 // second region is a pan's damage: small squares along two diagonals, a band at the left edge
 // and a block over several cells, in many bands of rows, so that long lines find their pieces
 // through the coarse cells; the third spreads small pieces along a device wider than a word of
-// those cells.
+// those cells; the last has a gap of rows between two pieces of the same columns.
 TEST(GdiCanvasLines, ClippedLinesKeepTheirPixelsWhateverTheDevice) {
   const struct {
     QPoint from, to;
@@ -668,10 +668,13 @@ TEST(GdiCanvasLines, ClippedLinesKeepTheirPixelsWhateverTheDevice) {
   QRegion wide = QRegion(QRect(4090, 0, 20, 30));
   for (int k = 0; k < 21; ++k)
     wide += QRect(k * 210, k * 7 % 25, 6, 4);
+  // Two pieces of the same columns with rows between them that the region leaves out: they
+  // may not be taken for one piece over the gap.
+  const QRegion gap = QRegion(QRect(0, 0, 64, 10)) + QRect(0, 30, 64, 10);
   const struct {
     QSize size;
     QRegion clip;
-  } clips[] = {{{64, 48}, small}, {{300, 200}, strips}, {{4400, 30}, wide}};
+  } clips[] = {{{64, 48}, small}, {{300, 200}, strips}, {{4400, 30}, wide}, {{64, 48}, gap}};
   ASSERT_GT(strips.rectCount(), 80);
   for (const auto &[size, clip] : clips)
     for (const auto &line : lines) {
