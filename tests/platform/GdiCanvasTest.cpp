@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QStaticText>
@@ -209,6 +210,43 @@ TEST(GdiCanvasLines, DotStyleDrawsGdiDots) {
   s.canvas.MoveTo(0, 1);
   s.canvas.LineTo(24, 1);
   EXPECT_EQ(s.row(1), "111000111000111000111000");
+}
+
+// A styled polyline counts its pattern on from one piece to the next, as the painter's own
+// dashed polylines do: along pieces whose lengths are no multiple of any pattern, both lay the
+// same pixels, whether the line is written into an image's pixels or drawn by the painter onto
+// a pixmap. (The last piece runs right: both leave out its end pixel.)
+TEST(GdiCanvasLines, PatternsRunOnAcrossTheCornersOfAPolyline) {
+  const std::vector<QPoint> stairs{{2, 3},   {29, 3}, {29, 17}, {7, 17},  {7, 30},
+                                   {50, 30}, {50, 5}, {40, 5},  {40, 11}, {57, 11}};
+  for (const TPenStyle style : {psDash, psDot, psDashDot, psDashDotDot}) {
+    QImage own(60, 40, QImage::Format_RGB32), painter(own.size(), QImage::Format_RGB32);
+    QPixmap pixmap(own.size());
+    own.fill(Qt::white);
+    painter.fill(Qt::white);
+    pixmap.fill(Qt::white);
+    for (QPaintDevice *device :
+         {static_cast<QPaintDevice *>(&own), static_cast<QPaintDevice *>(&pixmap)}) {
+      GdiCanvas g(*device);
+      g.Pen.Style = style;
+      g.Brush.Style = bsClear;
+      g.Polyline(stairs);
+    }
+    {
+      QPainter q(&painter);
+      QPen pen(Qt::black, 1);
+      pen.setCosmetic(true);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setDashPattern(style == psDash      ? QList<qreal>{18, 6}
+                         : style == psDot     ? QList<qreal>{3, 3}
+                         : style == psDashDot ? QList<qreal>{9, 6, 3, 6}
+                                              : QList<qreal>{9, 3, 3, 3, 3, 3});
+      q.setPen(pen);
+      q.drawPolyline(stairs.data(), static_cast<int>(stairs.size()));
+    }
+    EXPECT_EQ(own, painter) << "style " << style;
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32), painter) << "style " << style;
+  }
 }
 
 TEST(GdiCanvasLines, GapsOfDotsTakeTheSolidBrushColourOnly) {
