@@ -320,3 +320,84 @@ TEST(PaintingRandomPan, ALargeDepthLabelComingAcrossTheMarginIsDrawnWhole) {
   }
   EXPECT_EQ(cached->fullRedrawCount(), before) << "the pans were not scrolls";
 }
+
+// Coordinates a whole number of pixels from the view's corner lie right on a pixel edge, and the
+// sums that move the view's edges by whole pixels are rounded: anywhere in the view such a shape
+// may be truncated a pixel off the pan, every kind by its own numbers (corners, centres, radii).
+// Each kind alone, well inside the view, must land where a full redraw puts it.
+TEST(PaintingRandomPan, EveryKindOnPixelEdgesLandsWhereAFullRedrawPutsIt) {
+  constexpr int w = 200, h = 150;
+  // The view's left edge below 2^19 metres and its right edge above: the two are rounded apart,
+  // so its width, and every length in pixels, drifts too.
+  constexpr double east = 524300.0, north = 6673790.0;
+  struct Kind {
+    const char *name;
+    // At (x, y), reaching (a, b) right and down; all whole pixels.
+    void (*draw)(TTarvikCanvas &c, double x, double y, double a, double b);
+  };
+  const Kind kinds[] = {
+      {"line", [](TTarvikCanvas &c, double x, double y, double a,
+                  double b) { c.DrawLine(x, y, x + a, y - b, 0); }},
+      {"circle", [](TTarvikCanvas &c, double x, double y, double,
+                    double b) { c.DrawCircle(x, y, b / 2, 0); }},
+      {"circle off the pixel edges, its radius on them",
+       [](TTarvikCanvas &c, double x, double y, double a, double b) {
+         c.DrawCircle(x + a * 0.031, y - b * 0.043, b / 2, 0);
+       }},
+      {"rectangle", [](TTarvikCanvas &c, double x, double y, double a,
+                       double b) { c.DrawRectangle(x, y, x + a, y - b, 0); }},
+      {"rounded rectangle",
+       [](TTarvikCanvas &c, double x, double y, double a, double b) {
+         auto *r = dynamic_cast<TQRectangle *>(c.FindShape(c.DrawRectangle(x, y, x + a, y - b, 0)));
+         r->Rounded = true;
+         r->CornerRadius = b / 2;
+       }},
+      {"rounded rectangle off the pixel edges, its corners' radius on them",
+       [](TTarvikCanvas &c, double x, double y, double a, double b) {
+         auto *r = dynamic_cast<TQRectangle *>(c.FindShape(
+             c.DrawRectangle(x + a * 0.029, y - b * 0.041, x + a * 1.033, y - b * 1.037, 0)));
+         r->Rounded = true;
+         r->CornerRadius = b / 2;
+       }},
+      {"ellipse", [](TTarvikCanvas &c, double x, double y, double a,
+                     double b) { c.DrawTwoPointEllipse(x, y, x + a, y - b, 0); }},
+      {"arc", [](TTarvikCanvas &c, double x, double y, double a,
+                 double b) { c.DrawThreePointArc(x, y, x + a / 2, y - b, x + a, y, 0); }},
+      {"polyline",
+       [](TTarvikCanvas &c, double x, double y, double a, double b) {
+         c.DrawPolyline({{x, y}, {x + a / 2, y - b}, {x + a, y - b / 2}}, 0, false);
+       }},
+      {"polygon",
+       [](TTarvikCanvas &c, double x, double y, double a, double b) {
+         c.DrawPolyline({{x, y}, {x + a / 2, y - b}, {x + a, y - b / 2}}, 0, true);
+       }},
+  };
+  struct Pan {
+    const char *name;
+    int dx, dy; // pixels the view moves right and up at each pan
+  };
+  const Pan pans[] = {{"along x", 1, 0}, {"along y", 0, -1}, {"slanted", 2, 1}};
+  for (const double px : {1.4, 0.3})
+    for (const Kind &k : kinds)
+      for (const Pan &pan : pans) {
+        const double left = east - 160 * px, top = north + 120 * px;
+        const auto make = [&] {
+          return makeCanvas(w, h, left, top, left + w * px, top - h * px, true);
+        };
+        auto cached = make(), full = make();
+        // Ten of a kind down the view, each of its own size (even, so that halves are whole).
+        for (TTarvikCanvas *c : {cached.get(), full.get()})
+          for (int i = 0; i < 10; ++i)
+            k.draw(*c, left + (20 + i * 15) * px, top - (15 + i * 11) * px, (12 + 2 * (i % 4)) * px,
+                   (6 + 2 * (i % 3)) * px);
+        render(*cached);
+        const std::string what = std::string(k.name) + " " + pan.name + ", " + std::to_string(px);
+        for (int step = 0; step < 40; ++step) {
+          for (TTarvikCanvas *c : {cached.get(), full.get()})
+            c->WorldPan(pan.dx * px, pan.dy * px);
+          expectSame(render(*cached), fullRepaint(*full), what + ", pan " + std::to_string(step));
+          if (HasFailure())
+            return;
+        }
+      }
+}
