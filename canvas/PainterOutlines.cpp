@@ -40,6 +40,9 @@ void addPiece(std::vector<QRect> &d, QPointF a, QPointF b, double pad, const QRe
   }
 }
 
+// A pixel number kept where the sizes of boxes around it stay within an int.
+int boxCoordinate(long long v) { return static_cast<int>(std::clamp(v, -(1LL << 29), 1LL << 29)); }
+
 // The pixel box a point larger than 4 pixels draws its circle in, or an empty one.
 QRect pointBox(const TQPoint &p, const ViewMapping &m) {
   const long long size = p.PixelSize;
@@ -47,10 +50,8 @@ QRect pointBox(const TQPoint &p, const ViewMapping &m) {
   if (mm <= 4)
     return QRect();
   const long long x = m.toX(p.X), y = m.toY(p.Y);
-  const auto px = [](long long v) {
-    return static_cast<int>(std::clamp(v, -(1LL << 30), 1LL << 30));
-  };
-  return QRect(QPoint(px(x - mm), px(y - mm)), QPoint(px(x + mm), px(y + mm)));
+  return QRect(QPoint(boxCoordinate(x - mm), boxCoordinate(y - mm)),
+               QPoint(boxCoordinate(x + mm), boxCoordinate(y + mm)));
 }
 
 // The pixel box the shape's curve or rounded rectangle is drawn in (right and bottom beyond it).
@@ -58,11 +59,9 @@ QRect boxOf(const TQShape &s, const ViewMapping &m) {
   if (const auto *c = dynamic_cast<const TQCircle *>(&s)) {
     const long long x = m.toX(c->X), y = m.toY(c->Y);
     const long long rx = m.lengthX(c->Radius), ry = m.lengthY(c->Radius);
-    const auto px = [](long long v) {
-      return static_cast<int>(std::clamp(v, -(1LL << 30), 1LL << 30));
-    };
-    return QRect(QPoint(px(std::min(x - rx, x + rx)), px(std::min(y - ry, y + ry))),
-                 QPoint(px(std::max(x - rx, x + rx)), px(std::max(y - ry, y + ry))));
+    return QRect(
+        QPoint(boxCoordinate(std::min(x - rx, x + rx)), boxCoordinate(std::min(y - ry, y + ry))),
+        QPoint(boxCoordinate(std::max(x - rx, x + rx)), boxCoordinate(std::max(y - ry, y + ry))));
   }
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (const auto *e = dynamic_cast<const TQEllipse *>(&s)) {
