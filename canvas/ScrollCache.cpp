@@ -3,6 +3,7 @@
 #include "canvas/PaintCache.h"
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
+#include "canvas/PainterOutlines.h"
 #include "canvas/PanThinning.h"
 #include "canvas/SegmentClip.h"
 #include "canvas/TarvikCanvas.h"
@@ -324,6 +325,11 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
             mFrom.toY(p.Y) + ky != mTo.toY(p.Y))
           pointEdits.push_back(i);
       }
+      // The painter strokes a curve's or a polygon's outline a little differently wherever the
+      // client's edge cuts it: one cut in either view is drawn anew along its outline.
+      if (before && after && strokedByPainter(*s) &&
+          (cutByClientEdge(*s, mFrom, w, h) || cutByClientEdge(*s, mTo, w, h)))
+        addPainterOutline(strips, *s, mTo, client);
       if (!band.across || placed)
         continue;
       const double x0 = (s->MinX - to.left) * mTo.scaleX, x1 = (s->MaxX - to.left) * mTo.scaleX;

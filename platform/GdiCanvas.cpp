@@ -457,10 +457,27 @@ void GdiCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (!isActive() || box.empty())
     return;
   applyForShape();
-  if (widePen())
+  if (widePen()) {
     painter_->drawRect(box.outlineAt(wideShift(Pen.Width)));
-  else
+    return;
+  }
+  if (Pen.Style == psClear) {
     painter_->drawRect(box.outline());
+    return;
+  }
+  // The painter's own one-pixel outline loses its last corner when the box starts two or more
+  // pixels left of the device, and so would differ from the same box drawn further right: the
+  // fill is the painter's, the outline the line rules', which put every corner down once.
+  if (Brush.Style != bsClear) {
+    painter_->setPen(Qt::NoPen);
+    painter_->drawRect(box.outline());
+  }
+  const QPoint corners[] = {{box.l, box.t},
+                            {box.r - 1, box.t},
+                            {box.r - 1, box.b - 1},
+                            {box.l, box.b - 1},
+                            {box.l, box.t}};
+  thinPolyline(corners);
 }
 
 void GdiCanvas::FillRect(int left, int top, int right, int bottom) {

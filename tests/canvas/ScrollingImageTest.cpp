@@ -87,3 +87,38 @@ TEST(ScrollingImage, ACopyKeepsItsPixelsAndAPictureWrittenApartMovesItsOwn) {
   EXPECT_EQ(old, oldPixels);
   EXPECT_TRUE(p.store.make(QSize(0, 5)).isNull());
 }
+
+// The picture is a view into a buffer with `margin` pixels of room on each side: however it is
+// moved, each of its rows must lie within one row of that buffer, and its last row within the
+// buffer. A view one pixel too far right runs into the next row's room, one row too far down
+// past the buffer's end; pixels written and read back through the same view agree either way,
+// so the view's place is checked, and every pixel is written at each place (which the address
+// sanitizer watches).
+TEST(ScrollingImage, TheViewStaysWithinItsBufferWhereverItIsMoved) {
+  constexpr int w = 23, h = 11, m = ScrollingImage::margin;
+  ScrollingImage store;
+  QImage picture = store.make(QSize(w, h));
+  ASSERT_FALSE(picture.isNull());
+  const qsizetype stride = picture.bytesPerLine() / 4;
+  ASSERT_EQ(stride, w + 2 * m);
+  const uchar *start = picture.constBits() - (m * stride + m) * 4;
+  const qsizetype rows = h + 2 * m;
+  int moves = 0;
+  // One pixel at a time each way, past the room on that side and back, then slanted.
+  const int steps[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+  for (const auto &step : steps)
+    for (int i = 0; i < 2 * m + 3; ++i) {
+      store.shift(picture, step[0], step[1]);
+      ++moves;
+      const qsizetype offset = (picture.constBits() - start) / 4;
+      ASSERT_EQ((picture.constBits() - start) % 4, 0);
+      ASSERT_GE(offset, 0) << "move " << moves;
+      const qsizetype x = offset % stride, y = offset / stride;
+      ASSERT_LE(x + w, stride) << "move " << moves << ": a row runs past its own";
+      ASSERT_LE(y + h, rows) << "move " << moves << ": the last row runs past the buffer";
+      const QRgb v = qRgb(moves & 255, 7, 9);
+      picture.fill(v);
+      ASSERT_EQ(picture.pixel(w - 1, h - 1), v);
+      ASSERT_EQ(picture.pixel(0, 0), v);
+    }
+}

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QStaticText>
@@ -211,6 +212,43 @@ TEST(GdiCanvasLines, DotStyleDrawsGdiDots) {
   EXPECT_EQ(s.row(1), "111000111000111000111000");
 }
 
+// A styled polyline counts its pattern on from one piece to the next, as the painter's own
+// dashed polylines do: along pieces whose lengths are no multiple of any pattern, both lay the
+// same pixels, whether the line is written into an image's pixels or drawn by the painter onto
+// a pixmap. (The last piece runs right: both leave out its end pixel.)
+TEST(GdiCanvasLines, PatternsRunOnAcrossTheCornersOfAPolyline) {
+  const std::vector<QPoint> stairs{{2, 3},   {29, 3}, {29, 17}, {7, 17},  {7, 30},
+                                   {50, 30}, {50, 5}, {40, 5},  {40, 11}, {57, 11}};
+  for (const TPenStyle style : {psDash, psDot, psDashDot, psDashDotDot}) {
+    QImage own(60, 40, QImage::Format_RGB32), painter(own.size(), QImage::Format_RGB32);
+    QPixmap pixmap(own.size());
+    own.fill(Qt::white);
+    painter.fill(Qt::white);
+    pixmap.fill(Qt::white);
+    for (QPaintDevice *device :
+         {static_cast<QPaintDevice *>(&own), static_cast<QPaintDevice *>(&pixmap)}) {
+      GdiCanvas g(*device);
+      g.Pen.Style = style;
+      g.Brush.Style = bsClear;
+      g.Polyline(stairs);
+    }
+    {
+      QPainter q(&painter);
+      QPen pen(Qt::black, 1);
+      pen.setCosmetic(true);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setDashPattern(style == psDash      ? QList<qreal>{18, 6}
+                         : style == psDot     ? QList<qreal>{3, 3}
+                         : style == psDashDot ? QList<qreal>{9, 6, 3, 6}
+                                              : QList<qreal>{9, 3, 3, 3, 3, 3});
+      q.setPen(pen);
+      q.drawPolyline(stairs.data(), static_cast<int>(stairs.size()));
+    }
+    EXPECT_EQ(own, painter) << "style " << style;
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32), painter) << "style " << style;
+  }
+}
+
 TEST(GdiCanvasLines, GapsOfDotsTakeTheSolidBrushColourOnly) {
   Surface opaque(12, 3), transparent(12, 3);
   for (Surface *s : {&opaque, &transparent}) {
@@ -252,6 +290,38 @@ TEST(GdiCanvasShapes, RectangleOutlinesUpToButNotIncludingRightAndBottom) {
   EXPECT_EQ(s.at(0, 4), clBlack);
   EXPECT_EQ(s.at(5, 2), clRed); // filled with the brush inside the pen
   EXPECT_EQ(s.count(clRed), 8 * 3);
+}
+
+// A box drawn partly beyond the left or the top edge shows, on the device, exactly the pixels of
+// the same box drawn wholly on a larger device and moved back: all four corners of its one-pixel
+// outline, over a clear, solid or hatched fill, with the pen copied or XORed. A view moved by
+// whole pixels keeps its picture only because of this.
+TEST(GdiCanvasShapes, RectangleCutByTheLeftOrTopEdgeKeepsEveryPixelItHasInside) {
+  const int w = 40, h = 30, in = 16; // the larger device has `in` more pixels left and above
+  for (TBrushStyle brush : {bsClear, bsSolid, bsBDiagonal})
+    for (TPenMode mode : {pmCopy, pmXor})
+      for (int out = 0; out <= 7; ++out)
+        for (const bool left : {true, false}) {
+          const int dx = left ? -out : 3, dy = left ? 4 : -out;
+          const auto draw = [&](QImage &image, int shift) {
+            image.fill(Qt::white);
+            GdiCanvas g(image);
+            g.Pen.Color = 0x204080;
+            g.Pen.Mode = mode;
+            g.Brush.Style = brush;
+            g.Brush.Color = 0x30C030;
+            g.Rectangle(dx + shift, dy + shift, dx + shift + 25, dy + shift + 18);
+          };
+          QImage cut(w, h, QImage::Format_RGB32), whole(w + in, h + in, QImage::Format_RGB32);
+          draw(cut, 0);
+          draw(whole, in);
+          const std::string what = std::string(left ? "left" : "top") + " edge, " +
+                                   std::to_string(out) + " out, brush " + std::to_string(brush) +
+                                   (mode == pmXor ? ", XOR" : "");
+          EXPECT_EQ(cut, whole.copy(in, in, w, h)) << what;
+          // The bottom-right corner of the outline, far from the cut.
+          EXPECT_NE(cut.pixel(dx + 24, dy + 17), QColor(Qt::white).rgb()) << what;
+        }
 }
 
 TEST(GdiCanvasShapes, RectangleWithoutPenIsOnePixelSmaller) {
@@ -595,7 +665,7 @@ TEST(GdiCanvasDevice, DrawCopiesAnImage) {
 // second region is a pan's damage: small squares along two diagonals, a band at the left edge
 // and a block over several cells, in many bands of rows, so that long lines find their pieces
 // through the coarse cells; the third spreads small pieces along a device wider than a word of
-// those cells.
+// those cells; the last has a gap of rows between two pieces of the same columns.
 TEST(GdiCanvasLines, ClippedLinesKeepTheirPixelsWhateverTheDevice) {
   const struct {
     QPoint from, to;
@@ -636,10 +706,13 @@ TEST(GdiCanvasLines, ClippedLinesKeepTheirPixelsWhateverTheDevice) {
   QRegion wide = QRegion(QRect(4090, 0, 20, 30));
   for (int k = 0; k < 21; ++k)
     wide += QRect(k * 210, k * 7 % 25, 6, 4);
+  // Two pieces of the same columns with rows between them that the region leaves out: they
+  // may not be taken for one piece over the gap.
+  const QRegion gap = QRegion(QRect(0, 0, 64, 10)) + QRect(0, 30, 64, 10);
   const struct {
     QSize size;
     QRegion clip;
-  } clips[] = {{{64, 48}, small}, {{300, 200}, strips}, {{4400, 30}, wide}};
+  } clips[] = {{{64, 48}, small}, {{300, 200}, strips}, {{4400, 30}, wide}, {{64, 48}, gap}};
   ASSERT_GT(strips.rectCount(), 80);
   for (const auto &[size, clip] : clips)
     for (const auto &line : lines) {
