@@ -363,7 +363,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
     pc.damage.push_back(r);
 }
 
-void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from, int to) {
+bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from, int to) {
   PaintCache &pc = *paintCache_;
   const int w = std::max(width(), 1);
   const int h = std::max(height(), 1);
@@ -406,7 +406,13 @@ void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
   }
+  // Lines across the whole view drawn anew at a pan (an end crossing the first column) are
+  // crossed by every other such line: their strips may list most of the view's shapes, each
+  // then drawn along a clip of many pieces.
+  if (static_cast<long long>(all.size()) > static_cast<long long>(pc.drawn) / 2 + 1024)
+    return false;
   drawListedShapes(*this, pc, g, all, from, to);
+  return true;
 }
 
 bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
@@ -467,7 +473,8 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     drawBackgroundIn(*this, g, damaged);
     if (OnDrawBelowShapes)
       OnDrawBelowShapes(g, damaged.boundingRect().intersected(QRect(0, 0, w, h)));
-    drawShapesNear(g, damaged, 0, count);
+    if (!drawShapesNear(g, damaged, 0, count))
+      return false;
   }
   for (const std::size_t k : pc.textIndex.near(pc.texts, damaged, w, h)) {
     const DrawnText &t = pc.texts[k];

@@ -480,7 +480,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       pc.baseStore.shift(pc.base, kx, ky);
       GdiCanvas g(pc.base);
       drawBackgroundIn(*this, g, d);
-      drawShapesNear(g, d, 0, pc.baseCount);
+      if (!drawShapesNear(g, d, 0, pc.baseCount))
+        return false; // the full redraw that follows makes the image anew
     } else {
       pc.baseValid = false;
     }
