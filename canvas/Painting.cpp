@@ -214,6 +214,20 @@ std::vector<QRect> tiledGroups(const QRegion &region) {
 
 } // namespace
 
+QRegion canvas::joinedDamage(const QRegion &damage) {
+  if (damage.rectCount() <= 1)
+    return damage;
+  const QRect around = damage.boundingRect();
+  if (static_cast<long long>(around.width()) * around.height() <= 2 * pixelArea(damage))
+    return QRegion(around);
+  return damage;
+}
+
+bool canvas::drawsMostOfView(const QRegion &damage, int w, int h) {
+  const QRegion drawn = joinedDamage(damage) & QRegion(0, 0, w, h);
+  return pixelArea(drawn) * 8 > static_cast<long long>(w) * h * 7;
+}
+
 std::vector<QRect> canvas::nearbyGroups(const QRegion &region, std::size_t most) {
   const auto area = [](const QRect &r) {
     return static_cast<long long>(r.width()) * static_cast<long long>(r.height());
@@ -442,13 +456,13 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     damaged += r;
   if (damaged.isEmpty())
     return true;
-  // Changes lying close together (the boat's lines and rings) are redrawn as the one rectangle
-  // around them: a clip of many pieces costs more than the few pixels it spares.
-  if (damaged.rectCount() > 1) {
-    const QRect around = damaged.boundingRect();
-    if (static_cast<long long>(around.width()) * around.height() <= 2 * pixelArea(damaged))
-      damaged = QRegion(around);
-  }
+  // Decided on the damage as it is drawn: pieces joined into the rectangle around them may
+  // cover the whole view. With the image below the topmost shapes, the damage takes that
+  // image's pixels, which costs little however much of the view it covers; without it, every
+  // shape there is drawn again.
+  damaged = canvas::joinedDamage(damaged);
+  if (!pc.baseValid && canvas::drawsMostOfView(damaged, w, h))
+    return false;
 
   // The same steps as a full redraw, each confined to the damaged pixels.
   GdiCanvas g;

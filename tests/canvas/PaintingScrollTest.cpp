@@ -303,6 +303,51 @@ TEST(PaintingScroll, APanRedrawsWholeOnlyWhenMostOfTheViewMustBeDrawn) {
   }
 }
 
+// A pan is judged by the damage as it will be drawn. Level lines with 4-pixel pens, each end
+// half a pixel inside the left edge, are drawn anew at every pan along x in a band about 32
+// rows high. A line at the bottom of the drawing order, on a layer of its own, changes colour at
+// every pan, so that no image of what lies below the topmost shapes holds and the partial
+// redraw draws every shape in its damage. Two bands far apart are drawn in part. Four cover
+// about 70 % of the view and the rectangle around them all of it: joined into that one
+// rectangle, they would draw the whole view in part, which costs more than a full redraw.
+TEST(PaintingScroll, APanIsJudgedByTheDamageAsItWillBeDrawn) {
+  struct Case {
+    const char *name;
+    std::vector<int> rows;
+    bool wholeRedraw;
+  };
+  const Case cases[] = {{"two bands far apart", {20, 155}, false},
+                        {"four bands, joined into most of the view", {20, 65, 110, 155}, true}};
+  for (const Case &k : cases) {
+    auto cached = makeCanvas(W, H, 0, H * unit, W * unit, 0, true);
+    auto full = makeCanvas(W, H, 0, H * unit, W * unit, 0, true);
+    int below = 0;
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      below = c->LayerOpen(QStringLiteral("below"));
+      const int shapes = c->LayerOpen(QStringLiteral("shapes"));
+      c->DrawLine(100.3 * unit, 88.7 * unit, 130.2 * unit, 92.1 * unit, below);
+      for (int i = 0; i < 40; ++i)
+        c->DrawCircle((20 + i * 5.1) * unit, (H - 40 - i * 3.1) * unit, 6 * unit, shapes);
+      for (int row : k.rows)
+        c->SetShapePenWidth(
+            c->DrawLine(0.5 * unit, (H - row) * unit, (W + 80) * unit, (H - row) * unit, shapes),
+            4);
+    }
+    render(*cached);
+    const std::uint64_t before = cached->fullRedrawCount();
+    int step = 0;
+    for (int sign : {1, -1, 1, -1}) {
+      ++step;
+      for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+        c->WorldPan(sign * unit, 0);
+        c->SetLayerPenFg(below, step % 2 == 0 ? 0x0000C0 : 0x00C000);
+      }
+      expectSame(render(*cached), fullRepaint(*full), k.name);
+    }
+    EXPECT_EQ(cached->fullRedrawCount() - before, k.wholeRedraw ? 4u : 0u) << k.name;
+  }
+}
+
 // Lines across the whole view cross the strip of every line drawn anew at a pan. Four steep
 // lines, each with an end half a pixel inside the left edge, are drawn anew at every pan along
 // x. When 3000 level lines across the view cross them, every shape lies near the damage, and
