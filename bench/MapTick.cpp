@@ -89,8 +89,7 @@ void fill(TTarvikCanvas &c, int count, Mix mix) {
   d.centreNorthing = centreN;
   d.size = mix == Mix::crossing ? 5200.0 : areaSize;
   d.shapes = count;
-  d.trackLayer = c.LayerOpen(QString::fromLatin1(sim::drawingLinesLayer));
-  d.markLayer = c.LayerOpen(QString::fromLatin1(sim::drawingMarksLayer));
+  sim::useDrawingLayers(c, d);
   sim::addScatteredDrawing(c, d);
 }
 

@@ -90,8 +90,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   DrawingModel drawing;
-  d.trackLayer = drawing.LayerOpen(QString::fromLatin1(sim::drawingLinesLayer));
-  d.markLayer = drawing.LayerOpen(QString::fromLatin1(sim::drawingMarksLayer));
+  sim::useDrawingLayers(drawing, d);
   sim::addScatteredDrawing(drawing, d);
   if (!drawing.CadSave(platform::pathText(out), 0)) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());

@@ -130,6 +130,13 @@ void addCrossingDrawing(DrawingModel &drawing, const sim::ScatteredDrawing &d) {
 
 } // namespace
 
+void sim::useDrawingLayers(DrawingModel &drawing, ScatteredDrawing &d) {
+  d.trackLayer = drawing.LayerOpen(QString::fromLatin1(drawingLinesLayer));
+  drawing.SetLayerPenFg(d.trackLayer, 0x00A06040); // blue-grey
+  d.markLayer = drawing.LayerOpen(QString::fromLatin1(drawingMarksLayer));
+  drawing.SetLayerPenFg(d.markLayer, 0x000070D0); // orange-brown
+}
+
 void sim::addScatteredDrawing(DrawingModel &drawing, const ScatteredDrawing &d) {
   if (d.crossingLines) {
     addCrossingDrawing(drawing, d);

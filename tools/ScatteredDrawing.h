@@ -31,6 +31,10 @@ struct ScatteredDrawing {
   double crossingHeight = 2000;
 };
 
+// Opens the drawing maker's layers in the drawing, coloured so that the drawing shows on a light
+// or a dark background, and puts the shapes of `d` on them.
+void useDrawingLayers(DrawingModel &drawing, ScatteredDrawing &d);
+
 // Seven in ten shapes are track lines of up to 5 m a side, two points, half of one a text and
 // half a circle of 20 m. With long lines, of every hundred shapes forty are track lines, eight
 // lines of 400 m and two of 6 km at any angle, eight rectangles of up to 50 m, eight polylines

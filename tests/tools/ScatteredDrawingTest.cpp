@@ -2,6 +2,7 @@
 // and a file the drawing reader takes back whole.
 #include "tools/ScatteredDrawing.h"
 #include "canvas/DrawingModel.h"
+#include "canvas/Layers.h"
 #include "canvas/Shapes.h"
 
 #include <QTemporaryDir>
@@ -17,8 +18,7 @@ sim::ScatteredDrawing area(DrawingModel &m, int shapes) {
   d.centreNorthing = 4541000;
   d.size = 2000;
   d.shapes = shapes;
-  d.trackLayer = m.LayerOpen(QString::fromLatin1(sim::drawingLinesLayer));
-  d.markLayer = m.LayerOpen(QString::fromLatin1(sim::drawingMarksLayer));
+  sim::useDrawingLayers(m, d);
   return d;
 }
 
@@ -64,6 +64,14 @@ TEST(ScatteredDrawing, IsTheSameEveryTimeAndReadsBackWhole) {
     EXPECT_EQ(a.Shapes[i]->MaxY, b.Shapes[i]->MaxY) << i;
     EXPECT_EQ(read.Shapes[i]->ShapeType, a.Shapes[i]->ShapeType) << i;
     EXPECT_NEAR(read.Shapes[i]->MinX, a.Shapes[i]->MinX, 1e-6) << i;
+    // On the maker's own layers, in their colours: none of the navigation program's layers
+    // (its tracks', its user shapes'), which its clearing commands empty.
+    const TQLayer *layer = read.FindLayer(read.Shapes[i]->Layer);
+    ASSERT_NE(layer, nullptr) << i;
+    EXPECT_TRUE(layer->Name == QLatin1String(sim::drawingLinesLayer) ||
+                layer->Name == QLatin1String(sim::drawingMarksLayer))
+        << i << " " << layer->Name.toStdString();
+    EXPECT_NE(read.Shapes[i]->PenFg, 0) << i;
   }
 }
 
