@@ -8,6 +8,7 @@
 #include "canvas/RegionCells.h"
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
+#include "platform/ClipPieces.h"
 
 #include <QRegion>
 #include <algorithm>
@@ -490,9 +491,13 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     if (!drawShapesNear(g, damaged, 0, count))
       return false;
   }
+  // The damage's pieces answer for each text near it from a grid of cells, where the region
+  // would walk all of its pieces.
+  platform::ClipPieces pieces;
+  pieces.set(damaged, QRect(0, 0, w, h));
   for (const std::size_t k : pc.textIndex.near(pc.texts, damaged, w, h)) {
     const DrawnText &t = pc.texts[k];
-    if (!damaged.intersects(t.reach))
+    if (!pieces.meets(t.reach))
       continue;
     TQShape *s = canvas::drawnText(*this, pc, t);
     if (!s || s->ShapeType != 11)
