@@ -1,7 +1,8 @@
 // One complete map tick of the navigation program, repaint included, on drawings of 1k to 500k
 // shapes spread over a 10 x 10 km survey area, in three views: following the boat at survey zoom
 // (500 m across), the whole area with following off, and the whole area while following. Each
-// with and without 10,000 depth labels. The counter median_ms is the median tick.
+// with and without 10,000 depth labels. The counters median_ms and mean_ms are the median and
+// the mean tick: a few slow ticks (a pan now and then) show in the mean alone.
 // BM_MapTickSounding is the same tick as in a survey: the echo sounder's handler takes a depth
 // line between ticks (a 10 Hz sounder against the map's default 20 ms), labels on, the stored
 // fixed grid; full_redraws_per_s counts the paints that redrew the whole back buffer, per second
@@ -10,9 +11,11 @@
 // lines across it (tools/ScatteredDrawing.h), the fixed 100 m grid on, following the boat: the
 // tick pans by a pixel about every twenty ticks, as following does at survey speed.
 // BM_MapPan measures one paint in that view: a full redraw (mode 0) against a one-pixel pan along
-// x (1) or y (2), back and forth; pan_vs_full is the pan's median over the full redraw's. View 4
-// is TarvikDrawingMaker's drawing of short shapes and texts, 11 km across both ways, so that on
-// the wider than tall client its pixels are not square either.
+// x (1) or y (2), back and forth; pan_vs_full is the pan's median over the full redraw's, at
+// 200k, 500k and 1M shapes. View 4 is TarvikDrawingMaker's drawing of short shapes and texts,
+// 11 km across both ways, so that on the wider than tall client its pixels are not square
+// either. View 5 is the stored view over the drawing maker's crossing lines: an eighth of the
+// shapes are 6 km lines through the view, the rest shapes of every kind over a 5.2 km square.
 #include "BenchSupport.h"
 #include "canvas/TarvikCanvas.h"
 #include "navigator/CreateNavigatorWindows.h"
@@ -62,9 +65,12 @@ struct Program {
 };
 
 std::unique_ptr<Program> program;
+// The drawing maker's mixes.
+enum class Mix { tracks, chart, crossing };
+
 int builtShapes = -1;
 bool builtLabels = false;
-bool builtChart = false;
+Mix builtMix = Mix::tracks;
 // Median full redraw by drawing size and view, for the pans to be set against.
 std::map<std::pair<int, int>, double> fullRedrawMs;
 
@@ -76,20 +82,23 @@ void configure(NavigatorWindows &w) {
   w.Navset->cLineOrDot->setChecked(true);
 }
 
-void fill(TTarvikCanvas &c, int count, bool chart) {
+void fill(TTarvikCanvas &c, int count, Mix mix) {
   sim::ScatteredDrawing d;
-  d.longLines = chart;
+  d.longLines = mix == Mix::chart;
+  d.crossingLines = mix == Mix::crossing;
   d.centreEasting = centreE;
   d.centreNorthing = centreN;
-  d.size = areaSize;
+  d.size = mix == Mix::crossing ? 5200.0 : areaSize;
   d.shapes = count;
-  d.trackLayer = c.LayerFindByName(QStringLiteral("track_fix"));
-  d.markLayer = c.LayerFindByName(QStringLiteral("tarvik_usershape"));
+  sim::useDrawingLayers(c, d);
   sim::addScatteredDrawing(c, d);
 }
 
-NavigatorWindows &build(int shapes, bool labels, bool chart) {
-  if (program && builtShapes == shapes && builtLabels == labels && builtChart == chart)
+// The drawing a view is measured over.
+Mix mixOfView(int view) { return view == 3 ? Mix::chart : view == 5 ? Mix::crossing : Mix::tracks; }
+
+NavigatorWindows &build(int shapes, bool labels, Mix mix) {
+  if (program && builtShapes == shapes && builtLabels == labels && builtMix == mix)
     return *program->windows;
   program.reset();
   program = std::make_unique<Program>();
@@ -103,7 +112,7 @@ NavigatorWindows &build(int shapes, bool labels, bool chart) {
   w.FNav->resize(1280, 800);
   w.FNav->show();
   configure(w);
-  fill(*w.FNav->fcad, shapes, chart);
+  fill(*w.FNav->fcad, shapes, mix);
   if (labels) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pos(-areaSize / 2, areaSize / 2);
@@ -113,7 +122,7 @@ NavigatorWindows &build(int shapes, bool labels, bool chart) {
   }
   builtShapes = shapes;
   builtLabels = labels;
-  builtChart = chart;
+  builtMix = mix;
   return w;
 }
 
@@ -124,6 +133,13 @@ void showAndTime(TTarvikCanvas &c, std::chrono::steady_clock::time_point start,
   benchmark::DoNotOptimize(shown);
   times.push_back(
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+double mean(const std::vector<double> &times) {
+  double sum = 0.0;
+  for (double t : times)
+    sum += t;
+  return times.empty() ? 0.0 : sum / static_cast<double>(times.size());
 }
 
 double median(std::vector<double> &times) {
@@ -191,7 +207,7 @@ void mapTick(benchmark::State &state, bool sounding) {
   const int shapes = static_cast<int>(state.range(0));
   const int view = static_cast<int>(state.range(1));
   const bool labels = state.range(2) != 0;
-  NavigatorWindows &w = build(shapes, labels, view == 3);
+  NavigatorWindows &w = build(shapes, labels, mixOfView(view));
   TFNav &nav = *w.FNav;
   // Each run is a session of its own, as Start begins one on a port opened afresh: no fix, depth
   // or speed of the run before (in the still ticks no label is added, the same count in every
@@ -213,7 +229,7 @@ void mapTick(benchmark::State &state, bool sounding) {
   receiverFix(nav, lat, boatLon);
   const double across = view == 0 ? 500.0 : areaSize * 1.1;
   const double aspect = static_cast<double>(c.height()) / std::max(c.width(), 1);
-  if (view == 3)
+  if (view == 3 || view == 5)
     storedView(c);
   else
     c.WorldSet(centreE - across / 2, centreN + across * aspect / 2, centreE + across / 2,
@@ -242,6 +258,7 @@ void mapTick(benchmark::State &state, bool sounding) {
     nav.tMapTimer(nav.tMap);
     showAndTime(c, start, times);
   }
+  state.counters["mean_ms"] = mean(times);
   state.counters["median_ms"] = median(times);
   state.counters["shapes_now"] = c.ShapeCount;
   const double ticks = static_cast<double>(times.size());
@@ -286,8 +303,10 @@ BENCHMARK(BM_MapTickSounding)
     ->Unit(benchmark::kMillisecond);
 
 void followingTicks(benchmark::internal::Benchmark *b) {
-  for (int shapes : {1000, 200000})
+  for (int shapes : {1000, 200000, 1000000})
     b->Args({shapes, 3, 1});
+  for (int shapes : {1000, 200000})
+    b->Args({shapes, 5, 1});
 }
 BENCHMARK(BM_MapTick)
     ->Apply(followingTicks)
@@ -302,9 +321,9 @@ void BM_MapPan(benchmark::State &state) {
   const int shapes = static_cast<int>(state.range(0));
   const int mode = static_cast<int>(state.range(1));
   const int view = static_cast<int>(state.range(2));
-  NavigatorWindows &w = build(shapes, true, view == 3);
+  NavigatorWindows &w = build(shapes, true, mixOfView(view));
   TTarvikCanvas &c = *w.FNav->fcad;
-  if (view == 3) {
+  if (view == 3 || view == 5) {
     storedView(c);
   } else {
     const double across = areaSize * 1.1;
@@ -327,6 +346,7 @@ void BM_MapPan(benchmark::State &state) {
     showAndTime(c, start, times);
   }
   const double paint = median(times);
+  state.counters["mean_ms"] = mean(times);
   state.counters["median_ms"] = paint;
   state.counters["full_redraws"] =
       static_cast<double>(c.fullRedrawCount() - redrawsBefore) / std::max<double>(times.size(), 1);
@@ -336,9 +356,19 @@ void BM_MapPan(benchmark::State &state) {
   else if (fullRedrawMs.count(drawing) && fullRedrawMs[drawing] > 0)
     state.counters["pan_vs_full"] = paint / fullRedrawMs[drawing];
 }
+// Grouped by drawing, each full redraw before its pans.
+void pans(benchmark::internal::Benchmark *b) {
+  for (int mode : {0, 1, 2})
+    b->Args({1000, mode, 3});
+  for (int view : {3, 5})
+    for (int shapes : {200000, 500000, 1000000})
+      for (int mode : {0, 1, 2})
+        b->Args({shapes, mode, view});
+  for (int mode : {0, 1, 2})
+    b->Args({500000, mode, 4});
+}
 BENCHMARK(BM_MapPan)
-    ->ArgsProduct({{1000, 200000}, {0, 1, 2}, {3}})
-    ->ArgsProduct({{500000}, {0, 1, 2}, {4}})
+    ->Apply(pans)
     ->ArgNames({"shapes", "mode", "view"})
     ->Unit(benchmark::kMillisecond);
 

@@ -40,6 +40,16 @@ struct ViewFrame {
 // one size (anything else copies nothing).
 void copyPixels(QImage &to, const QImage &from, const QRegion &where);
 
+// The damage as a partial redraw draws it: when the rectangle around its pieces covers at most
+// twice their pixels (the boat's lines and rings), that one rectangle, since a clip of many
+// pieces costs more than the few pixels it spares.
+QRegion joinedDamage(const QRegion &damage);
+
+// Whether a partial redraw of the damage, joined as it is drawn, would draw nearly all of a
+// w x h view: drawing all of it once costs less than that with the work of a partial redraw
+// and the clip to its pieces on top.
+bool drawsMostOfView(const QRegion &damage, int w, int h);
+
 // The region's pieces gathered into groups lying close together, as the rectangles around each
 // group. When there would be more than `most` groups, the region cut by a grid of tiles (the
 // rectangle around its pixels in each), or the one rectangle around it when those cover most

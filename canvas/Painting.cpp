@@ -8,6 +8,7 @@
 #include "canvas/RegionCells.h"
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
+#include "platform/ClipPieces.h"
 
 #include <QRegion>
 #include <algorithm>
@@ -214,6 +215,20 @@ std::vector<QRect> tiledGroups(const QRegion &region) {
 
 } // namespace
 
+QRegion canvas::joinedDamage(const QRegion &damage) {
+  if (damage.rectCount() <= 1)
+    return damage;
+  const QRect around = damage.boundingRect();
+  if (static_cast<long long>(around.width()) * around.height() <= 2 * pixelArea(damage))
+    return QRegion(around);
+  return damage;
+}
+
+bool canvas::drawsMostOfView(const QRegion &damage, int w, int h) {
+  const QRegion drawn = joinedDamage(damage) & QRegion(0, 0, w, h);
+  return pixelArea(drawn) * 8 > static_cast<long long>(w) * h * 7;
+}
+
 std::vector<QRect> canvas::nearbyGroups(const QRegion &region, std::size_t most) {
   const auto area = [](const QRect &r) {
     return static_cast<long long>(r.width()) * static_cast<long long>(r.height());
@@ -363,7 +378,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
     pc.damage.push_back(r);
 }
 
-void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from, int to) {
+bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from, int to) {
   PaintCache &pc = *paintCache_;
   const int w = std::max(width(), 1);
   const int h = std::max(height(), 1);
@@ -406,7 +421,13 @@ void TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
   }
+  // Lines across the whole view drawn anew at a pan (an end crossing the first column) are
+  // crossed by every other such line: their strips may list most of the view's shapes, each
+  // then drawn along a clip of many pieces.
+  if (static_cast<long long>(all.size()) > static_cast<long long>(pc.drawn) / 2 + 1024)
+    return false;
   drawListedShapes(*this, pc, g, all, from, to);
+  return true;
 }
 
 bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
@@ -436,13 +457,13 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     damaged += r;
   if (damaged.isEmpty())
     return true;
-  // Changes lying close together (the boat's lines and rings) are redrawn as the one rectangle
-  // around them: a clip of many pieces costs more than the few pixels it spares.
-  if (damaged.rectCount() > 1) {
-    const QRect around = damaged.boundingRect();
-    if (static_cast<long long>(around.width()) * around.height() <= 2 * pixelArea(damaged))
-      damaged = QRegion(around);
-  }
+  // Decided on the damage as it is drawn: pieces joined into the rectangle around them may
+  // cover the whole view. With the image below the topmost shapes, the damage takes that
+  // image's pixels, which costs little however much of the view it covers; without it, every
+  // shape there is drawn again.
+  damaged = canvas::joinedDamage(damaged);
+  if (!pc.baseValid && canvas::drawsMostOfView(damaged, w, h))
+    return false;
 
   // The same steps as a full redraw, each confined to the damaged pixels.
   GdiCanvas g;
@@ -467,11 +488,16 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     drawBackgroundIn(*this, g, damaged);
     if (OnDrawBelowShapes)
       OnDrawBelowShapes(g, damaged.boundingRect().intersected(QRect(0, 0, w, h)));
-    drawShapesNear(g, damaged, 0, count);
+    if (!drawShapesNear(g, damaged, 0, count))
+      return false;
   }
+  // The damage's pieces answer for each text near it from a grid of cells, where the region
+  // would walk all of its pieces.
+  platform::ClipPieces pieces;
+  pieces.set(damaged, QRect(0, 0, w, h));
   for (const std::size_t k : pc.textIndex.near(pc.texts, damaged, w, h)) {
     const DrawnText &t = pc.texts[k];
-    if (!damaged.intersects(t.reach))
+    if (!pieces.meets(t.reach))
       continue;
     TQShape *s = canvas::drawnText(*this, pc, t);
     if (!s || s->ShapeType != 11)

@@ -456,9 +456,20 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   d += QRegion(client) - QRegion(QRect(kx, ky, w, h));
   d &= QRegion(client);
   // A pan that must draw anew nearly all of the view costs more than drawing all of it once,
-  // with the scroll's own work and the clip to the pieces on top.
-  if (pixelArea(d) * 8 > static_cast<long long>(w) * h * 7)
-    return false;
+  // with the scroll's own work and the clip to the pieces on top. Judged on the damage as it
+  // will be drawn: into the image below the topmost shapes as it is (the back buffer then takes
+  // that image's pixels, which costs little); without that image, joined with the changes
+  // noted since the last paint as the partial redraw joins them.
+  if (pc.baseValid) {
+    if (pixelArea(d) * 8 > static_cast<long long>(w) * h * 7)
+      return false;
+  } else {
+    QRegion drawn = d;
+    for (const QRect &r : pc.damage)
+      drawn += r;
+    if (canvas::drawsMostOfView(drawn, w, h))
+      return false;
+  }
   // Last of the tests that may still give up: what follows changes the recorded facts.
   std::sort(pointEdits.begin(), pointEdits.end());
   pointEdits.erase(std::unique(pointEdits.begin(), pointEdits.end()), pointEdits.end());
@@ -486,7 +497,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       pc.baseStore.shift(pc.base, kx, ky);
       GdiCanvas g(pc.base);
       drawBackgroundIn(*this, g, d);
-      drawShapesNear(g, d, 0, pc.baseCount);
+      if (!drawShapesNear(g, d, 0, pc.baseCount))
+        return false; // the full redraw that follows makes the image anew
     } else {
       pc.baseValid = false;
     }

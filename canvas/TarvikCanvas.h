@@ -257,8 +257,10 @@ private:
   // pixels that must be drawn anew; false when the move cannot be shown that way.
   bool scrollCache(QRegion &damage);
   // Draws, clipped to the region, the shapes other than texts at positions from..to-1 of the
-  // drawing order that may put pixels there, as the last full redraw decided them.
-  void drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to);
+  // drawing order that may put pixels there, as the last full redraw decided them. False, with
+  // nothing drawn, when more shapes lie near the region than half of what the last full redraw
+  // drew: drawing each of them clipped costs more than drawing everything once.
+  bool drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to);
   // Redraws the back buffer whole and keeps its image below the topmost shapes.
   void redrawWhole();
   // The back buffer with the depth labels over it, brought up to date.

@@ -1,5 +1,6 @@
 // TarvikDrawingMaker: writes a drawing of many shapes around a survey area, for loading the
-// navigation program with a large drawing while TarvikSensorSim sails through it.
+// navigation program with a large drawing while TarvikSensorSim sails through it. The shapes go
+// on layers of their own, which none of the program's clearing commands empties.
 #include "canvas/DrawingModel.h"
 #include "platform/Paths.h"
 #include "tools/ScatteredDrawing.h"
@@ -13,14 +14,17 @@ namespace {
 
 void usage(const char *program) {
   std::fprintf(stderr,
-               "Usage: %s --out FILE [--shapes N] [--centre E,N] [--size METRES] [--long-lines]\n"
+               "Usage: %s --out FILE [--shapes N] [--centre E,N] [--size METRES]\n"
+               "          [--long-lines | --crossing-lines]\n"
                "  --out FILE      the drawing to write (.zrv)\n"
                "  --shapes N      how many shapes (default 1000)\n"
                "  --centre E,N    the area's centre in grid metres (default 415900,4541000,\n"
                "                  where TarvikSensorSim's line lies in the demo's grid)\n"
                "  --size METRES   the area's side (default 10000)\n"
                "  --long-lines    a chart's mix: lines of 400 m and 6 km across any view,\n"
-               "                  rectangles and polylines among the tracks\n",
+               "                  rectangles and polylines among the tracks\n"
+               "  --crossing-lines another chart's mix: an eighth of the shapes are 6 km lines\n"
+               "                  through the 3 x 2 km view around the centre\n",
                program);
 }
 
@@ -43,8 +47,13 @@ int main(int argc, char **argv) {
       usage(argv[0]);
       return 0;
     }
-    if (option == "--long-lines") {
-      d.longLines = true;
+    if (option == "--long-lines" || option == "--crossing-lines") {
+      (option == "--long-lines" ? d.longLines : d.crossingLines) = true;
+      if (d.longLines && d.crossingLines) {
+        std::fprintf(stderr, "%s: --long-lines and --crossing-lines are two different mixes\n",
+                     argv[0]);
+        return 2;
+      }
       continue;
     }
     if (i + 1 >= argc) {
@@ -81,8 +90,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   DrawingModel drawing;
-  d.trackLayer = drawing.LayerOpen(QStringLiteral("track_fix"));
-  d.markLayer = drawing.LayerOpen(QStringLiteral("tarvik_usershape"));
+  sim::useDrawingLayers(drawing, d);
   sim::addScatteredDrawing(drawing, d);
   if (!drawing.CadSave(platform::pathText(out), 0)) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());

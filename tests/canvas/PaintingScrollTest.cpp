@@ -6,6 +6,7 @@
 
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -296,6 +297,93 @@ TEST(PaintingScroll, APanRedrawsWholeOnlyWhenMostOfTheViewMustBeDrawn) {
     for (const auto &[px, py] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) {
       for (TTarvikCanvas *c : {cached.get(), full.get()})
         c->WorldPan(px * unit, py * tallUnit);
+      expectSame(render(*cached), fullRepaint(*full), k.name);
+    }
+    EXPECT_EQ(cached->fullRedrawCount() - before, k.wholeRedraw ? 4u : 0u) << k.name;
+  }
+}
+
+// A pan is judged by the damage as it will be drawn. Level lines with 4-pixel pens, each end
+// half a pixel inside the left edge, are drawn anew at every pan along x in a band about 32
+// rows high. A line at the bottom of the drawing order, on a layer of its own, changes colour at
+// every pan, so that no image of what lies below the topmost shapes holds and the partial
+// redraw draws every shape in its damage. Two bands far apart are drawn in part. Four cover
+// about 70 % of the view and the rectangle around them all of it: joined into that one
+// rectangle, they would draw the whole view in part, which costs more than a full redraw.
+TEST(PaintingScroll, APanIsJudgedByTheDamageAsItWillBeDrawn) {
+  struct Case {
+    const char *name;
+    std::vector<int> rows;
+    bool wholeRedraw;
+  };
+  const Case cases[] = {{"two bands far apart", {20, 155}, false},
+                        {"four bands, joined into most of the view", {20, 65, 110, 155}, true}};
+  for (const Case &k : cases) {
+    auto cached = makeCanvas(W, H, 0, H * unit, W * unit, 0, true);
+    auto full = makeCanvas(W, H, 0, H * unit, W * unit, 0, true);
+    int below = 0;
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      below = c->LayerOpen(QStringLiteral("below"));
+      const int shapes = c->LayerOpen(QStringLiteral("shapes"));
+      c->DrawLine(100.3 * unit, 88.7 * unit, 130.2 * unit, 92.1 * unit, below);
+      for (int i = 0; i < 40; ++i)
+        c->DrawCircle((20 + i * 5.1) * unit, (H - 40 - i * 3.1) * unit, 6 * unit, shapes);
+      for (int row : k.rows)
+        c->SetShapePenWidth(
+            c->DrawLine(0.5 * unit, (H - row) * unit, (W + 80) * unit, (H - row) * unit, shapes),
+            4);
+    }
+    render(*cached);
+    const std::uint64_t before = cached->fullRedrawCount();
+    int step = 0;
+    for (int sign : {1, -1, 1, -1}) {
+      ++step;
+      for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+        c->WorldPan(sign * unit, 0);
+        c->SetLayerPenFg(below, step % 2 == 0 ? 0x0000C0 : 0x00C000);
+      }
+      expectSame(render(*cached), fullRepaint(*full), k.name);
+    }
+    EXPECT_EQ(cached->fullRedrawCount() - before, k.wholeRedraw ? 4u : 0u) << k.name;
+  }
+}
+
+// Lines across the whole view cross the strip of every line drawn anew at a pan. Four steep
+// lines, each with an end half a pixel inside the left edge, are drawn anew at every pan along
+// x. When 3000 level lines across the view cross them, every shape lies near the damage, and
+// each drawn clipped to it costs more than drawing everything once: such a pan redraws whole.
+// When the 3000 are short lines on the right, away from the four, the pan is drawn in part.
+TEST(PaintingScroll, APanNearlyEveryShapeLiesNearRedrawsWhole) {
+  struct Case {
+    const char *name;
+    bool crossing;
+    bool wholeRedraw;
+  };
+  const Case cases[] = {{"short lines away from the lines drawn anew", false, false},
+                        {"level lines across the whole view", true, true}};
+  for (const Case &k : cases) {
+    auto cached = makeCanvas(W, H, 0, H * unit, W * unit, 0, true);
+    auto full = makeCanvas(W, H, 0, H * unit, W * unit, 0, true);
+    for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+      for (int i = 0; i < 3000; ++i) {
+        // Places spread by golden-ratio walks, the same on both canvases.
+        const double f = std::fmod(i * 0.6180339887, 1.0), g = std::fmod(i * 0.7548776662, 1.0);
+        const double y0 = (10 + f * (H - 20)) * unit, y1 = (10 + g * (H - 20)) * unit;
+        if (k.crossing) {
+          c->DrawLine(-(20 + g * 300) * unit, y0, (W + 20 + f * 300) * unit, y1, 0);
+        } else {
+          const double x = (110 + f * 100) * unit;
+          c->DrawLine(x, y0, x + (5 + g * 10) * unit, y0 + (g - 0.5) * 8 * unit, 0);
+        }
+      }
+      for (int i = 0; i < 4; ++i)
+        c->DrawLine(0.5 * unit, (H + 40) * unit, (15 + i * 12) * unit, -40 * unit, 0);
+    }
+    render(*cached);
+    const std::uint64_t before = cached->fullRedrawCount();
+    for (int sign : {1, -1, 1, -1}) {
+      for (TTarvikCanvas *c : {cached.get(), full.get()})
+        c->WorldPan(sign * unit, 0);
       expectSame(render(*cached), fullRepaint(*full), k.name);
     }
     EXPECT_EQ(cached->fullRedrawCount() - before, k.wholeRedraw ? 4u : 0u) << k.name;

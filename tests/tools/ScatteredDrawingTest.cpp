@@ -2,9 +2,11 @@
 // and a file the drawing reader takes back whole.
 #include "tools/ScatteredDrawing.h"
 #include "canvas/DrawingModel.h"
+#include "canvas/Layers.h"
 #include "canvas/Shapes.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -16,8 +18,7 @@ sim::ScatteredDrawing area(DrawingModel &m, int shapes) {
   d.centreNorthing = 4541000;
   d.size = 2000;
   d.shapes = shapes;
-  d.trackLayer = m.LayerOpen(QStringLiteral("track_fix"));
-  d.markLayer = m.LayerOpen(QStringLiteral("tarvik_usershape"));
+  sim::useDrawingLayers(m, d);
   return d;
 }
 
@@ -63,5 +64,54 @@ TEST(ScatteredDrawing, IsTheSameEveryTimeAndReadsBackWhole) {
     EXPECT_EQ(a.Shapes[i]->MaxY, b.Shapes[i]->MaxY) << i;
     EXPECT_EQ(read.Shapes[i]->ShapeType, a.Shapes[i]->ShapeType) << i;
     EXPECT_NEAR(read.Shapes[i]->MinX, a.Shapes[i]->MinX, 1e-6) << i;
+    // On the maker's own layers, in their colours: none of the navigation program's layers
+    // (its tracks', its user shapes'), which its clearing commands empty.
+    const TQLayer *layer = read.FindLayer(read.Shapes[i]->Layer);
+    ASSERT_NE(layer, nullptr) << i;
+    EXPECT_TRUE(layer->Name == QLatin1String(sim::drawingLinesLayer) ||
+                layer->Name == QLatin1String(sim::drawingMarksLayer))
+        << i << " " << layer->Name.toStdString();
+    EXPECT_NE(read.Shapes[i]->PenFg, 0) << i;
   }
+}
+
+// An eighth of the shapes are 6 km lines through the whole crossing view: both ends beyond its
+// edges and the middle inside. The rest of every kind, within the area.
+TEST(ScatteredDrawing, CrossingLinesCrossTheWholeView) {
+  DrawingModel m;
+  sim::ScatteredDrawing d = area(m, 4000);
+  d.size = 5200;
+  d.crossingLines = true;
+  sim::addScatteredDrawing(m, d);
+  ASSERT_EQ(m.ShapeCount, 4000);
+  const double left = d.centreEasting - d.crossingWidth / 2,
+               right = d.centreEasting + d.crossingWidth / 2;
+  const double bottom = d.centreNorthing - d.crossingHeight / 2,
+               top = d.centreNorthing + d.crossingHeight / 2;
+  const auto outside = [&](double x, double y) {
+    return x < left || x > right || y < bottom || y > top;
+  };
+  std::map<int, int> kinds;
+  int crossing = 0;
+  for (int i = 0; i < m.Shapes.size(); ++i) {
+    const TQShape &s = *m.Shapes[i];
+    ++kinds[s.ShapeType];
+    EXPECT_EQ(s.Layer, s.ShapeType == 3 || s.ShapeType == 5 ? d.trackLayer : d.markLayer);
+    const auto *l = dynamic_cast<const TQLine *>(&s);
+    if (l && std::hypot(l->X2 - l->X1, l->Y2 - l->Y1) > 5000) {
+      ++crossing;
+      EXPECT_NEAR(std::hypot(l->X2 - l->X1, l->Y2 - l->Y1), 6000, 1e-6);
+      EXPECT_TRUE(outside(l->X1, l->Y1) && outside(l->X2, l->Y2)) << i;
+      EXPECT_FALSE(outside((l->X1 + l->X2) / 2, (l->Y1 + l->Y2) / 2)) << i;
+      continue;
+    }
+    const double reach = d.size / 2 + 250;
+    EXPECT_GT(s.MinX, d.centreEasting - reach) << i;
+    EXPECT_LT(s.MaxX, d.centreEasting + reach) << i;
+    EXPECT_GT(s.MinY, d.centreNorthing - reach) << i;
+    EXPECT_LT(s.MaxY, d.centreNorthing + reach) << i;
+  }
+  EXPECT_NEAR(crossing, 500, 80);
+  for (int type : {1, 5, 11, 17, 19})
+    EXPECT_GT(kinds[type], 150) << type;
 }
