@@ -33,14 +33,16 @@ struct RoadReport {
 };
 
 struct GpsLineOutcome {
-  // A wrong checksum, or two sentences run together: shown in the monitor, used for nothing.
+  // A wrong checksum, two sentences run together, a line cut by its port: shown in the monitor,
+  // used for nothing.
   bool ChecksumFailed = false;
   std::vector<RoadReport> Reports;
 };
 
 struct DepthLineOutcome {
   bool OfType = false;           // a sentence of the chosen message type
-  bool ChecksumFailed = false;   // ... damaged (checksum, sentences run together): not used
+  bool ChecksumFailed = false;   // ... damaged (checksum, run together, cut): not used
+  bool NoWholeDepth = false;     // ... whose depth field is not a number whole: not used
   bool ImpossibleDepth = false;  // ... whose depth no sounder measures: not used
   std::optional<double> Battery; // "Tarvik SMT": the boat's battery voltage
   bool DepthsCorrected = false;  // TrueDepthHi and TrueDepthLo are this line's
@@ -114,15 +116,17 @@ public:
   // The offsets the start takes: what converts, even while the offsets window is shown.
   std::vector<RoadReport> takeOffsetsAtStart();
 
-  // ---- Lines and link events, in the order the ports deliver them
-  GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick);
+  // ---- Lines and link events, in the order the ports deliver them. `cut`: the port joined the
+  // line across lost bytes (TTarvikSerialGPS::LineCut); it is counted with the lines that ran
+  // together and never read.
+  GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick, bool cut = false);
   // The serial component's position event for the GPS line just handled.
   std::optional<RoadReport> gpsPosition(double latitude, double longitude, double altitude,
                                         std::uint32_t tick);
   // The receiver went silent: its last position is no fix.
   void gpsSilent();
   DepthLineOutcome depthLine(const std::string &line, std::uint32_t tick,
-                             const platform::TDateTime &now, int fixQuality);
+                             const platform::TDateTime &now, int fixQuality, bool cut = false);
   // A raw log of port 0 (GPS) or 1 (sounder) cannot be written: reported once a session.
   std::optional<RoadReport> rawLogFailure(int port, const QString &text);
   // The echogram's timer took the depth of the last corrected line, if one was waiting: the
@@ -141,7 +145,11 @@ public:
   FixProjection Projection;
   long gpsChecksumFailures() const { return GpsChecksumFailures; }
   long depthChecksumFailures() const { return DepthChecksumFailures; }
+  // Lines with sentences run together or cut by the port.
+  long gpsRunTogether() const { return GpsRunTogether; }
+  long depthRunTogether() const { return DepthRunTogether; }
   long impossibleDepths() const { return ImpossibleDepths; }
+  long depthsNotWhole() const { return DepthsNotWhole; }
 
 private:
   void applyOffsets(bool evenWhileShown, std::vector<RoadReport> &reports);
@@ -161,11 +169,12 @@ private:
 
   LiveNumber OffsetA, SV, OffsetC, TideHt, DepthAlert;
   OnceReport NoSoundVelocity, CoordinatesFile, XyzFile, ImpossiblePosition, StaleFix, GpsChecksum,
-      DepthChecksum, ImpossibleDepth, RawLog[2];
+      GpsTogether, DepthChecksum, DepthTogether, ImpossibleDepth, NotWholeDepth, RawLog[2];
 
   bool InSession = false;
   std::string GpsPort, SounderPort;
-  long GpsChecksumFailures = 0, DepthChecksumFailures = 0, ImpossibleDepths = 0;
+  long GpsChecksumFailures = 0, DepthChecksumFailures = 0, GpsRunTogether = 0,
+       DepthRunTogether = 0, ImpossibleDepths = 0, DepthsNotWhole = 0;
   // The last depth line refused for want of a current fix: the report comes again only after
   // depths were recorded for StaleSpellEndsAfterMs without such a line (one report a spell).
   std::uint32_t LastStaleTick = 0;

@@ -57,7 +57,8 @@ void TFNav::ZGPS1NewCommand(QObject *, const std::string &Line) {
   if (recovered)
     State.GpsIdle = false;
 
-  const survey::GpsLineOutcome outcome = Road.gpsLine(Line, platform::TickCount());
+  const survey::GpsLineOutcome outcome =
+      Road.gpsLine(Line, platform::TickCount(), ZGPS1 && ZGPS1->LineCut);
   ForgetVesselWithoutFix();
 
   if (recovered) {
@@ -116,7 +117,8 @@ void TFNav::ZSENSORNewCommand(QObject *, const std::string &Line) {
   }
 
   const survey::DepthLineOutcome outcome =
-      Road.depthLine(Line, platform::TickCount(), platform::Now(), ZGPS1->GetFixQuality());
+      Road.depthLine(Line, platform::TickCount(), platform::Now(), ZGPS1->GetFixQuality(),
+                     ZSENSOR && ZSENSOR->LineCut);
   if (outcome.Battery && Windows.fJoystick)
     Windows.fJoystick->pBattery->setText(fixed2(*outcome.Battery));
   if (outcome.DepthsCorrected && realtime)
