@@ -34,8 +34,8 @@ bool nmeaChecksumFails(std::string_view line) {
   // start was hit on the way ("#SDDPT,...*66") is a damaged sentence, not a sounder's plain
   // text, and is checked from its first byte, where its start belongs.
   const std::size_t start = line.find_first_of("$!");
-  if (nmeaEndsInChecksum(line) && (start == std::string_view::npos || start != 0 ||
-                                   line.find('*') != line.size() - 3))
+  if (nmeaEndsInChecksum(line) &&
+      (start == std::string_view::npos || start != 0 || line.find('*') != line.size() - 3))
     return true;
   // The body starts after the "$" or "!"; a line without one is not an NMEA sentence (some
   // sounders send plain text) and has no checksum to check.

@@ -125,11 +125,11 @@ void TTarvikSerialGPS::OpenPort() {
   LogFailureReported = false; // each opening reports its own log's failure
   LogFailedRecordSize = 0;
   // The device may have been inside a line when the port opened: its head is gone.
-  PendingCut = TRxCut::HeadLost;
+  PendingCut = TRxCut::Opening;
   NmeaLogWanted = NmeaLogEnabled && !NmeaLogPath.empty();
   NmeaLogOpenedPath = NmeaLogPath;
   if (NmeaLogWanted)
-    OpenNmeaLog();
+    OpenNmeaLog(true);
   PollTimer->setInterval(PollIntervalMs < 1 ? defaultPollMs : PollIntervalMs);
   PollTimer->start();
   IdleTimer->start();
@@ -137,23 +137,25 @@ void TTarvikSerialGPS::OpenPort() {
     OnConnect(this, PortNumber);
 }
 
-bool TTarvikSerialGPS::OpenNmeaLog() {
+bool TTarvikSerialGPS::OpenNmeaLog(bool reportFailure) {
   // A pipe or device at the log's path is refused without blocking: a pipe nobody reads would
   // hold the open, and with it the whole program, for ever.
   bool notRegular = false;
   const int fd = platform::openRegularFileForAppending(NmeaLogOpenedPath, &notRegular);
+  int error = errno;
   if (fd >= 0) {
     NmeaLogFile = ::fdopen(fd, "a");
     if (NmeaLogFile)
       return true;
-    const int error = errno;
+    error = errno;
     ::close(fd);
-    ReportLogFailure(error);
-  } else if (notRegular) {
-    ReportLogFailure(std::string(platform::notRegularFileReason));
-  } else {
-    ReportLogFailure(errno);
   }
+  if (!reportFailure)
+    return false;
+  if (notRegular)
+    ReportLogFailure(std::string(platform::notRegularFileReason));
+  else
+    ReportLogFailure(error);
   return false;
 }
 
@@ -233,7 +235,7 @@ void TTarvikSerialGPS::PollPort() {
     const bool dropped = std::any_of(buffer + kept, buffer + n, [](char c) { return c != '\0'; });
     if (!trimmed(RxBuffer).empty())
       PendingCut = TRxCut::Spliced;
-    else if (dropped && PendingCut == TRxCut::None)
+    else if (dropped)
       PendingCut = TRxCut::HeadLost;
   }
 }
@@ -249,13 +251,13 @@ void TTarvikSerialGPS::ProcessLines() {
     const TRxCut cut = std::exchange(PendingCut, TRxCut::None);
     if (line.empty())
       continue;
-    const bool damaged = cut == TRxCut::Spliced ||
-                         (cut == TRxCut::HeadLost && line[0] != '$' && line[0] != '!');
+    const bool damaged =
+        cut == TRxCut::Spliced || (cut != TRxCut::None && line[0] != '$' && line[0] != '!');
     WriteNmeaLog(line);
-    LineCut = damaged;
+    LineCut = damaged ? cut : TRxCut::None;
     if (OnNewCommand)
       OnNewCommand(this, line);
-    LineCut = false;
+    LineCut = TRxCut::None;
     if (line[0] == '$' && !damaged)
       ParseNmeaSentence(line);
   }
@@ -289,7 +291,8 @@ namespace {
 // Whether the open log is still the file at its path: removed (with its folder, say) or
 // replaced, its records would go where nobody finds them, though every write succeeds.
 bool logStillAtPath(std::FILE *file, const std::string &path) {
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   if (::fstat(fileno(file), &open) != 0 || ::stat(path.c_str(), &named) != 0)
     return false;
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
@@ -304,12 +307,13 @@ void TTarvikSerialGPS::WriteNmeaLog(const std::string &Line) {
     std::fclose(NmeaLogFile);
     NmeaLogFile = nullptr;
     // The file went with its folder: the folder is made again once for this loss.
-    if (!OpenNmeaLog() && MakeLogFolder) {
-      MakeLogFolder();
-      OpenNmeaLog();
+    if (!OpenNmeaLog(false)) {
+      if (MakeLogFolder)
+        MakeLogFolder();
+      OpenNmeaLog(true);
     }
   } else if (!NmeaLogFile) {
-    OpenNmeaLog();
+    OpenNmeaLog(true);
   }
   if (!NmeaLogFile)
     return;

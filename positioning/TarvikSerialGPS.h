@@ -59,15 +59,17 @@ public:
   // that spans a cut is not one line as the device sent it: it is shown and logged, never parsed.
   enum class TRxCut {
     None,
-    // Bytes before the next line may be lost: the line is whole only when it begins with a
-    // sentence start ("$" or "!"), which no lost head can leave behind.
+    // The port was opened: the device may have been inside a line. Its first line is whole only
+    // when it begins with a sentence start ("$" or "!"), which no lost head leaves behind.
+    Opening,
+    // Bytes were dropped before the next line: the same rule.
     HeadLost,
     // The line being received lost bytes from its middle or its head: it is damaged.
     Spliced,
   };
   TRxCut PendingCut = TRxCut::None;
-  // True while OnNewCommand runs for a line that spans a cut.
-  bool LineCut = false;
+  // While OnNewCommand runs: the cut the line spans, None for a whole line.
+  TRxCut LineCut = TRxCut::None;
   QTimer *PollTimer;
   QTimer *IdleTimer;
   bool DataSeen = false;
@@ -130,8 +132,8 @@ public:
   void IdleCheck();
   void ProcessLines();
   void WriteNmeaLog(const std::string &Line);
-  // Opens the raw log at NmeaLogPath for appending; false (reported) when it cannot be.
-  bool OpenNmeaLog();
+  // Opens the raw log at its path for appending; false (reported when asked) when it cannot be.
+  bool OpenNmeaLog(bool reportFailure);
   void ReportLogFailure(int Error);
   void ReportLogFailure(const std::string &Reason);
 

@@ -244,7 +244,7 @@ std::optional<GridPosition> SoundingRoad::gridOfCurrentFix(std::uint32_t tick) {
 
 // ---- GPS
 
-GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick, bool cut) {
+GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick, LineCut cut) {
   GpsLineOutcome out;
   RefuseNextPosition = false;
 
@@ -258,8 +258,15 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
   // sentence start inside it lost a line end, and a line the port joined across lost bytes is
   // two pieces: nothing of it is used, neither here nor as the serial component's position
   // (which follows the same rule).
-  const positioning::NmeaLineFault fault =
-      cut ? positioning::NmeaLineFault::RunTogether : positioning::nmeaLineFault(line);
+  if (cut == LineCut::AfterOpening) {
+    out.ChecksumFailed = true;
+    RefuseNextPosition = true;
+    applyOffsets(false, out.Reports);
+    return out;
+  }
+  const positioning::NmeaLineFault fault = cut == LineCut::Damaged
+                                               ? positioning::NmeaLineFault::RunTogether
+                                               : positioning::nmeaLineFault(line);
   if (fault != positioning::NmeaLineFault::None) {
     out.ChecksumFailed = true;
     RefuseNextPosition = true;
@@ -370,7 +377,7 @@ bool SoundingRoad::takePendingDepth() { return std::exchange(S.DepthPending, fal
 
 DepthLineOutcome SoundingRoad::depthLine(const std::string &line, std::uint32_t tick,
                                          const platform::TDateTime &now, int fixQuality,
-                                         bool cut) {
+                                         LineCut cut) {
   DepthLineOutcome out;
   std::vector<RoadReport> &reports = out.Reports;
 
@@ -389,9 +396,13 @@ DepthLineOutcome SoundingRoad::depthLine(const std::string &line, std::uint32_t 
   if (!type || !navigator::sbesSentenceMatches(*type, line))
     return out;
   out.OfType = true;
+  if (cut == LineCut::AfterOpening) {
+    out.ChecksumFailed = true;
+    return out;
+  }
   const QString port =
       portText(SounderPort.empty() ? std::string("the sounder port") : SounderPort);
-  if (cut || navigator::sbesSentencesRunTogether(*type, line)) {
+  if (cut == LineCut::Damaged || navigator::sbesSentencesRunTogether(*type, line)) {
     out.ChecksumFailed = true;
     ++DepthRunTogether;
     if (DepthTogether.raise())
@@ -415,9 +426,9 @@ DepthLineOutcome SoundingRoad::depthLine(const std::string &line, std::uint32_t 
   // Every depth is a field whole: "1x.34" is no depth, not 1. Fields the sounder leaves empty
   // where the format skips a number are passed over.
   bool emptyDepth = false;
-  const std::vector<double> values = formattedscan::scanDoubles(
-      line, ScanFormat, type->Values, {.WholeNumbers = true, .EmptySkippedFields = true},
-      &emptyDepth);
+  const std::vector<double> values =
+      formattedscan::scanDoubles(line, ScanFormat, type->Values,
+                                 {.WholeNumbers = true, .EmptySkippedFields = true}, &emptyDepth);
   // A line that did not scan completely corrects nothing and records nothing: the depths of an
   // earlier line must not be written again under this line's time and position. An empty depth
   // field is the sounder's "no depth"; anything else there is a damaged depth, counted.

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 namespace survey {
 
 // Something the surveyor must hear of: the message window and the status bar show it, and with
@@ -31,6 +30,11 @@ struct RoadReport {
   bool Logged = true;
   bool operator==(const RoadReport &) const = default;
 };
+
+// How the port joined a line (TTarvikSerialGPS::LineCut): whole, across lost bytes (damaged,
+// counted with the lines that ran together), or as the first line after the port opened that
+// may be the tail of a line (not read, not counted: nothing is known to be wrong).
+enum class LineCut { None, Damaged, AfterOpening };
 
 struct GpsLineOutcome {
   // A wrong checksum, two sentences run together, a line cut by its port: shown in the monitor,
@@ -116,17 +120,17 @@ public:
   // The offsets the start takes: what converts, even while the offsets window is shown.
   std::vector<RoadReport> takeOffsetsAtStart();
 
-  // ---- Lines and link events, in the order the ports deliver them. `cut`: the port joined the
-  // line across lost bytes (TTarvikSerialGPS::LineCut); it is counted with the lines that ran
-  // together and never read.
-  GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick, bool cut = false);
+  // ---- Lines and link events, in the order the ports deliver them; a line the port cut is
+  // never read.
+  GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick, LineCut cut = LineCut::None);
   // The serial component's position event for the GPS line just handled.
   std::optional<RoadReport> gpsPosition(double latitude, double longitude, double altitude,
                                         std::uint32_t tick);
   // The receiver went silent: its last position is no fix.
   void gpsSilent();
   DepthLineOutcome depthLine(const std::string &line, std::uint32_t tick,
-                             const platform::TDateTime &now, int fixQuality, bool cut = false);
+                             const platform::TDateTime &now, int fixQuality,
+                             LineCut cut = LineCut::None);
   // A raw log of port 0 (GPS) or 1 (sounder) cannot be written: reported once a session.
   std::optional<RoadReport> rawLogFailure(int port, const QString &text);
   // The echogram's timer took the depth of the last corrected line, if one was waiting: the
@@ -173,8 +177,8 @@ private:
 
   bool InSession = false;
   std::string GpsPort, SounderPort;
-  long GpsChecksumFailures = 0, DepthChecksumFailures = 0, GpsRunTogether = 0,
-       DepthRunTogether = 0, ImpossibleDepths = 0, DepthsNotWhole = 0;
+  long GpsChecksumFailures = 0, DepthChecksumFailures = 0, GpsRunTogether = 0, DepthRunTogether = 0,
+       ImpossibleDepths = 0, DepthsNotWhole = 0;
   // The last depth line refused for want of a current fix: the report comes again only after
   // depths were recorded for StaleSpellEndsAfterMs without such a line (one report a spell).
   std::uint32_t LastStaleTick = 0;
