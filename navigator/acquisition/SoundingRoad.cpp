@@ -257,7 +257,8 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
   // A sentence whose checksum is present and wrong was damaged on the way, a line with a
   // sentence start inside it lost a line end, and a line the port joined across lost bytes is
   // two pieces: nothing of it is used, neither here nor as the serial component's position
-  // (which follows the same rule).
+  // (which follows the same rule). The first line after the port opened may be a tail: it is
+  // not read either, but nothing is known to be wrong with it.
   if (cut == LineCut::AfterOpening) {
     out.ChecksumFailed = true;
     RefuseNextPosition = true;
