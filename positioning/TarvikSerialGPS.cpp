@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -122,29 +124,39 @@ void TTarvikSerialGPS::OpenPort() {
   DataSeen = false;
   LogFailureReported = false; // each opening reports its own log's failure
   LogFailedRecordSize = 0;
-  if (NmeaLogEnabled && !NmeaLogPath.empty()) {
-    // A pipe or device at the log's path is refused without blocking: a pipe nobody reads would
-    // hold the open, and with it the whole program, for ever.
-    bool notRegular = false;
-    const int fd = platform::openRegularFileForAppending(NmeaLogPath, &notRegular);
-    if (fd >= 0) {
-      NmeaLogFile = ::fdopen(fd, "a");
-      if (!NmeaLogFile) {
-        const int error = errno;
-        ::close(fd);
-        ReportLogFailure(error);
-      }
-    } else if (notRegular) {
-      ReportLogFailure(std::string(platform::notRegularFileReason));
-    } else {
-      ReportLogFailure(errno);
-    }
-  }
+  // The device may have been inside a line when the port opened: its head is gone.
+  PendingCut = TRxCut::Opening;
+  NmeaLogWanted = NmeaLogEnabled && !NmeaLogPath.empty();
+  NmeaLogOpenedPath = NmeaLogPath;
+  if (NmeaLogWanted)
+    OpenNmeaLog(true);
   PollTimer->setInterval(PollIntervalMs < 1 ? defaultPollMs : PollIntervalMs);
   PollTimer->start();
   IdleTimer->start();
   if (OnConnect)
     OnConnect(this, PortNumber);
+}
+
+bool TTarvikSerialGPS::OpenNmeaLog(bool reportFailure) {
+  // A pipe or device at the log's path is refused without blocking: a pipe nobody reads would
+  // hold the open, and with it the whole program, for ever.
+  bool notRegular = false;
+  const int fd = platform::openRegularFileForAppending(NmeaLogOpenedPath, &notRegular);
+  int error = errno;
+  if (fd >= 0) {
+    NmeaLogFile = ::fdopen(fd, "a");
+    if (NmeaLogFile)
+      return true;
+    error = errno;
+    ::close(fd);
+  }
+  if (!reportFailure)
+    return false;
+  if (notRegular)
+    ReportLogFailure(std::string(platform::notRegularFileReason));
+  else
+    ReportLogFailure(error);
+  return false;
 }
 
 void TTarvikSerialGPS::ClosePort() {
@@ -160,6 +172,7 @@ void TTarvikSerialGPS::ClosePort() {
     std::fclose(NmeaLogFile);
     NmeaLogFile = nullptr;
   }
+  NmeaLogWanted = false;
   PortOpen = false;
   Latitude = Longitude = Altitude = 0;
   SpeedKmh = Course = 0;
@@ -211,10 +224,20 @@ void TTarvikSerialGPS::PollPort() {
   if (n <= 0)
     return;
   // A NUL ends the chunk's text: what follows it in the same read is dropped.
-  RxBuffer.append(buffer, strnlen(buffer, static_cast<std::size_t>(n)));
+  const std::size_t kept = strnlen(buffer, static_cast<std::size_t>(n));
+  RxBuffer.append(buffer, kept);
   DataSeen = true;
   IdleTimer->start(); // restarts the silence count
   ProcessLines();
+  if (kept < static_cast<std::size_t>(n)) {
+    // The NUL cut the line being received, if one had begun: the next read continues it with
+    // bytes of another line. At a line's start only a drop of more than NULs loses a head.
+    const bool dropped = std::any_of(buffer + kept, buffer + n, [](char c) { return c != '\0'; });
+    if (!trimmed(RxBuffer).empty())
+      PendingCut = TRxCut::Spliced;
+    else if (dropped)
+      PendingCut = TRxCut::HeadLost;
+  }
 }
 
 void TTarvikSerialGPS::ProcessLines() {
@@ -224,16 +247,25 @@ void TTarvikSerialGPS::ProcessLines() {
       break;
     const std::string line(trimmed(std::string_view(RxBuffer).substr(0, lf)));
     RxBuffer.erase(0, lf + 1);
+    // The first line after a cut takes it, an empty one too (the lost bytes ended a line).
+    const TRxCut cut = std::exchange(PendingCut, TRxCut::None);
     if (line.empty())
       continue;
+    const bool damaged =
+        cut == TRxCut::Spliced || (cut != TRxCut::None && line[0] != '$' && line[0] != '!');
     WriteNmeaLog(line);
+    LineCut = damaged ? cut : TRxCut::None;
     if (OnNewCommand)
       OnNewCommand(this, line);
-    if (line[0] == '$')
+    LineCut = TRxCut::None;
+    if (line[0] == '$' && !damaged)
       ParseNmeaSentence(line);
   }
-  if (RxBuffer.size() > bufferCap)
+  if (RxBuffer.size() > bufferCap) {
+    // The head of the line being received is dropped: what is kept is a fragment.
     RxBuffer.erase(0, RxBuffer.size() - bufferKeep);
+    PendingCut = TRxCut::Spliced;
+  }
 }
 
 void TTarvikSerialGPS::IdleCheck() {
@@ -254,8 +286,36 @@ void TTarvikSerialGPS::IdleCheck() {
 
 void TTarvikSerialGPS::ForgetPosition() { PositionForgotten = true; }
 
+namespace {
+
+// Whether the open log is still the file at its path: removed (with its folder, say) or
+// replaced, its records would go where nobody finds them, though every write succeeds.
+bool logStillAtPath(std::FILE *file, const std::string &path) {
+  struct stat open {
+  }, named{};
+  if (::fstat(fileno(file), &open) != 0 || ::stat(path.c_str(), &named) != 0)
+    return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+} // namespace
+
 void TTarvikSerialGPS::WriteNmeaLog(const std::string &Line) {
-  if (!NmeaLogEnabled || !NmeaLogFile)
+  if (!NmeaLogEnabled || !NmeaLogWanted)
+    return;
+  if (NmeaLogFile && !logStillAtPath(NmeaLogFile, NmeaLogOpenedPath)) {
+    std::fclose(NmeaLogFile);
+    NmeaLogFile = nullptr;
+    // The file went with its folder: the folder is made again once for this loss.
+    if (!OpenNmeaLog(false)) {
+      if (MakeLogFolder)
+        MakeLogFolder();
+      OpenNmeaLog(true);
+    }
+  } else if (!NmeaLogFile) {
+    OpenNmeaLog(true);
+  }
+  if (!NmeaLogFile)
     return;
   std::string record = LogTimeStamp ? logStamp(LogDateFormat, LogTimeFormat) : std::string();
   record += Line;
@@ -279,5 +339,5 @@ void TTarvikSerialGPS::ReportLogFailure(const std::string &Reason) {
     return;
   LogFailureReported = true;
   if (OnLogFailure)
-    OnLogFailure(this, "Cannot write the raw log " + NmeaLogPath + ": " + Reason);
+    OnLogFailure(this, "Cannot write the raw log " + NmeaLogOpenedPath + ": " + Reason);
 }

@@ -54,12 +54,33 @@ public:
   // when it equals the stored one.
   bool PositionForgotten = true;
   std::string RxBuffer;
+  // Where bytes were lost between two that the splitter joins: a NUL (the rest of its read is
+  // dropped), the buffer's trim, the port's opening (the device may be inside a line). The line
+  // that spans a cut is not one line as the device sent it: it is shown and logged, never parsed.
+  enum class TRxCut {
+    None,
+    // The port was opened: the device may have been inside a line. Its first line is whole only
+    // when it begins with a sentence start ("$" or "!"), which no lost head leaves behind.
+    Opening,
+    // Bytes were dropped before the next line: the same rule.
+    HeadLost,
+    // The line being received lost bytes from its middle or its head: it is damaged.
+    Spliced,
+  };
+  TRxCut PendingCut = TRxCut::None;
+  // While OnNewCommand runs: the cut the line spans, None for a whole line.
+  TRxCut LineCut = TRxCut::None;
   QTimer *PollTimer;
   QTimer *IdleTimer;
   bool DataSeen = false;
   // Opened for appending; its lines go straight to the descriptor, never through the stream's
   // buffer, so that a line cut short by a full disk can be taken back whole.
   std::FILE *NmeaLogFile = nullptr;
+  // Logging was asked for at this opening, at this path: a log lost on the way (its file or
+  // folder removed) is opened again there. A path changed while the port is open counts from
+  // the next opening.
+  bool NmeaLogWanted = false;
+  std::string NmeaLogOpenedPath;
   // A raw log that could not be opened or written has been reported; cleared by the next line
   // that reaches it and is at least as long as the shortest one that failed, so that each outage
   // is reported once, also while short lines still fit on a nearly full disk.
@@ -76,6 +97,9 @@ public:
   TSpeedEvent OnSpeedChange;
   // The raw log cannot be opened or written: the text says which file and why.
   TLineEvent OnLogFailure;
+  // Makes the raw log's folder again (the day's folder removed while the port is open); the log
+  // follows its path, and a file gone from it is opened there anew.
+  std::function<void()> MakeLogFolder;
 
   std::string LogTimeFormat = "hhnnsszzz";
   std::string LogDateFormat = "YYYY-MM-DD";
@@ -108,6 +132,8 @@ public:
   void IdleCheck();
   void ProcessLines();
   void WriteNmeaLog(const std::string &Line);
+  // Opens the raw log at its path for appending; false (reported when asked) when it cannot be.
+  bool OpenNmeaLog(bool reportFailure);
   void ReportLogFailure(int Error);
   void ReportLogFailure(const std::string &Reason);
 

@@ -221,9 +221,28 @@ std::size_t skipBlanks(std::string_view input, std::size_t pos) {
   return pos;
 }
 
+// Whether a number read up to `end` stands whole in its field: what follows it closes the field,
+// or is what the pattern expects next.
+bool endsItsField(std::string_view input, std::size_t end, std::string_view pattern,
+                  std::size_t p) {
+  if (end >= input.size())
+    return true;
+  const char next = input[end];
+  if (static_cast<unsigned char>(next) <= 32 || next == ',' || next == ';' || next == '*')
+    return true;
+  return p < pattern.size() && pattern[p] != '%' && !isBlank(pattern[p]) && pattern[p] == next;
+}
+
 } // namespace
 
 std::vector<ScanValue> scan(std::string_view input, std::string_view pattern) {
+  return scan(input, pattern, FieldRule{});
+}
+
+std::vector<ScanValue> scan(std::string_view input, std::string_view pattern, FieldRule rule,
+                            bool *stoppedAtEmptyField) {
+  if (stoppedAtEmptyField)
+    *stoppedAtEmptyField = false;
   std::vector<ScanValue> values;
   std::size_t in = 0;
   std::size_t p = 0;
@@ -256,9 +275,25 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern) {
     if (l != 'c' && l != '[')
       in = skipBlanks(input, in);
     Field f(input, in, c.width);
+    const bool number = isFloatLetter(l) || isIntegerLetter(l);
+    if (number && (rule.EmptySkippedFields || rule.WholeNumbers) &&
+        (in >= input.size() || input[in] == ',' || input[in] == '*')) {
+      // An empty field: skipped when the rule allows and the pattern closes it next.
+      if (c.suppress && rule.EmptySkippedFields && in < input.size() && input[in] == ',' &&
+          p < pattern.size() && pattern[p] == ',')
+        continue;
+      if (!c.suppress && stoppedAtEmptyField)
+        *stoppedAtEmptyField = true;
+      break;
+    }
+    // A number that does not end its field is no number.
+    auto whole = [&] {
+      return !rule.WholeNumbers || (c.width != 0 && f.pos() == in + c.width) ||
+             endsItsField(input, f.pos(), pattern, p);
+    };
     if (isFloatLetter(l)) {
       const auto text = readFloat(f);
-      if (!text)
+      if (!text || !whole())
         break;
       double value = 0;
       const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
@@ -272,7 +307,7 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern) {
     } else if (isIntegerLetter(l)) {
       bool overflow = false;
       const auto value = readInteger(f, l, overflow);
-      if (!value)
+      if (!value || !whole())
         break;
       if (!c.suppress) {
         if (l != 'd' || !c.length.empty() || overflow ||
@@ -302,8 +337,9 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern) {
   return values;
 }
 
-std::vector<double> scanDoubles(std::string_view input, std::string_view pattern, int count) {
-  const auto values = scan(input, pattern);
+std::vector<double> scanDoubles(std::string_view input, std::string_view pattern, int count,
+                                FieldRule rule, bool *stoppedAtEmptyField) {
+  const auto values = scan(input, pattern, rule, stoppedAtEmptyField);
   std::vector<double> out;
   if (static_cast<int>(values.size()) != count)
     return out;

@@ -22,7 +22,26 @@ using ScanValue = std::variant<std::int32_t, double>;
 // %*c ...) skip their field. A %d beyond 32 bits and a %lf beyond the double range do not match.
 std::vector<ScanValue> scan(std::string_view input, std::string_view pattern);
 
+// How a scan takes a sentence's fields.
+struct FieldRule {
+  // A number is a field whole or no number: it must end where its field ends (the line's end, a
+  // blank or control character, ",", ";", "*", or the character the pattern writes next), or
+  // where the conversion's width stops it. "1x.34", "12.3.4" and "7x25" match no %lf, where the
+  // C library would take 1, 12.3 and 7.
+  bool WholeNumbers = false;
+  // A skipped number (%*lf, %*d) matches an empty field, one that the pattern's next "," closes
+  // at once: a sounder leaves the fields it does not measure empty ("$SDDBT,,f,12.34,M,,F").
+  bool EmptySkippedFields = false;
+};
+
+// The scan with the rule; `stoppedAtEmptyField`, when given, tells whether an assigning number
+// conversion found its field empty (the sentence carries no value there, as against a damaged
+// one).
+std::vector<ScanValue> scan(std::string_view input, std::string_view pattern, FieldRule rule,
+                            bool *stoppedAtEmptyField = nullptr);
+
 // The doubles of a scan that assigned exactly `count` values, all doubles; empty otherwise.
-std::vector<double> scanDoubles(std::string_view input, std::string_view pattern, int count);
+std::vector<double> scanDoubles(std::string_view input, std::string_view pattern, int count,
+                                FieldRule rule = {}, bool *stoppedAtEmptyField = nullptr);
 
 } // namespace formattedscan

@@ -33,7 +33,15 @@ bool sbesSentenceMatches(const SbesMessageType &type, std::string_view sentence)
   return true;
 }
 
+bool sbesPlainText(const SbesMessageType &type) {
+  return type.Name == "OTHER" || type.Name == "ODC HI";
+}
+
 bool sbesSentencesRunTogether(const SbesMessageType &type, std::string_view line) {
+  // A plain-text sounder's line may hold a "$" or "!" of its own; only a line that is a
+  // sentence is one sentence alone.
+  if (sbesPlainText(type) && !positioning::nmeaIsSentence(line))
+    return false;
   if (type.Markers[0] != "XDHI")
     return positioning::nmeaSentencesRunTogether(line);
   // "$..XDHI,h,$..XDLO,l": the high-frequency part first, at the line's beginning, the

@@ -28,11 +28,14 @@ const SbesMessageType *findSbesMessageType(std::string_view name);
 // Whether a sentence holds every marker of the type.
 bool sbesSentenceMatches(const SbesMessageType &type, std::string_view sentence);
 
+// The types whose sounders may send plain text rather than sentences: "OTHER" and "ODC HI".
+bool sbesPlainText(const SbesMessageType &type);
+
 // Whether a line holds more than one message of the type, or a fragment before it: a line end
-// was lost and two ran together (positioning::nmeaSentencesRunTogether). The "Tarvik XDR" sounders
-// send one message as two sentences on one line,
-// "$..XDHI,h,$..XDLO,l" (the first part alone is a whole message too); any other type's
-// message is one sentence.
+// was lost and two ran together (positioning::nmeaSentencesRunTogether). The "Tarvik XDR"
+// sounders send one message as two sentences on one line, "$..XDHI,h,$..XDLO,l" (the first part
+// alone is a whole message too); any other type's message is one sentence. A plain-text type's
+// line is concerned only when it is a sentence (begins with "$" or "!").
 bool sbesSentencesRunTogether(const SbesMessageType &type, std::string_view line);
 
 // Which corrected depths a type's sentences carry: every type but "Tarvik XDR LO" a

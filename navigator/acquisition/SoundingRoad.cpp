@@ -8,6 +8,7 @@
 #include "positioning/NmeaChecksum.h"
 #include "positioning/NmeaPosition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -16,22 +17,15 @@ namespace survey {
 
 namespace {
 
-using formattedscan::ScanValue;
-
 bool contains(const std::string &line, const char *marker) {
   return line.find(marker) != std::string::npos;
 }
 
-double asDouble(const ScanValue &v) {
-  return std::holds_alternative<double>(v) ? std::get<double>(v)
-                                           : static_cast<double>(std::get<std::int32_t>(v));
-}
-
-// The speed field of an RMC or VTG, counted by commas: receivers leave fields before it empty
-// (the magnetic course of a VTG above all), which a formatted scan would stop at. Only a whole
-// number is a speed, as the serial component reads it: an empty field (no fix) or one damaged
-// ("5x3") gives none and the speed stands.
-std::optional<double> speedField(const std::string &line, std::size_t field) {
+// A number field of a sentence, counted by commas: receivers leave fields before it empty (the
+// magnetic course of a VTG above all), which a formatted scan would stop at. Only a whole number
+// is a value, as the serial component reads it: an empty field (no fix) or one damaged ("5x3",
+// "12.3.4") gives none and the value before stands.
+std::optional<double> numberField(const std::string &line, std::size_t field) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < field; ++i) {
     start = line.find(',', start);
@@ -41,12 +35,20 @@ std::optional<double> speedField(const std::string &line, std::size_t field) {
   }
   const std::size_t end = line.find_first_of(",*", start);
   const std::string text = line.substr(start, end == std::string::npos ? end : end - start);
-  double speed = 0.0;
+  double value = 0.0;
   if (text.empty() ||
-      !platform::TryStrToFloat(text, speed, platform::FormatSettings::navigation()) ||
-      !std::isfinite(speed))
+      !platform::TryStrToFloat(text, value, platform::FormatSettings::navigation()) ||
+      !std::isfinite(value))
     return std::nullopt;
-  return speed;
+  return value;
+}
+
+// A fix quality: digits only.
+std::optional<int> qualityField(const std::string &text) {
+  if (text.empty() || text.size() > 2 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoi(text);
 }
 
 // "hh:mm:ss" of an NMEA time hhmmss(.ss).
@@ -138,9 +140,11 @@ std::optional<QString> SoundingRoad::beginSession(const GeodesySettings &v,
   InSession = true;
   GpsPort = gpsPort;
   SounderPort = sounderPort;
-  GpsChecksumFailures = DepthChecksumFailures = ImpossibleDepths = 0;
-  for (OnceReport *r : {&GpsChecksum, &DepthChecksum, &ImpossibleDepth, &RawLog[0], &RawLog[1],
-                        &StaleFix, &ImpossiblePosition, &CoordinatesFile, &XyzFile})
+  GpsChecksumFailures = DepthChecksumFailures = GpsRunTogether = DepthRunTogether = 0;
+  ImpossibleDepths = DepthsNotWhole = 0;
+  for (OnceReport *r : {&GpsChecksum, &GpsTogether, &DepthChecksum, &DepthTogether,
+                        &ImpossibleDepth, &NotWholeDepth, &RawLog[0], &RawLog[1], &StaleFix,
+                        &ImpossiblePosition, &CoordinatesFile, &XyzFile})
     r->clear();
   RefuseNextPosition = false;
   forgetSessionValues();
@@ -160,21 +164,31 @@ void SoundingRoad::forgetSessionValues() {
 
 std::vector<RoadReport> SoundingRoad::endSession() {
   std::vector<RoadReport> reports;
-  if (GpsChecksumFailures > 0)
-    reports.push_back({QStringLiteral("%1 GPS sentences on %2 failed their checksum and were not "
-                                      "used this session.")
-                           .arg(GpsChecksumFailures)
-                           .arg(portText(GpsPort))});
-  if (DepthChecksumFailures > 0)
-    reports.push_back({QStringLiteral("%1 depth sentences on %2 failed their checksum and were "
-                                      "not used this session.")
-                           .arg(DepthChecksumFailures)
-                           .arg(portText(SounderPort))});
-  if (ImpossibleDepths > 0)
-    reports.push_back({QStringLiteral("%1 depth sentences on %2 held a depth no sounder measures "
-                                      "and were not used this session.")
-                           .arg(ImpossibleDepths)
-                           .arg(portText(SounderPort))});
+  const QString gpsPort = portText(GpsPort), sounderPort = portText(SounderPort);
+  auto count = [&reports](long n, const char *text, const QString &port) {
+    if (n > 0)
+      reports.push_back({QString::fromLatin1(text).arg(n).arg(port)});
+  };
+  count(GpsChecksumFailures,
+        "%1 GPS sentences on %2 failed their checksum and were not used this session.", gpsPort);
+  count(GpsRunTogether,
+        "%1 GPS lines on %2 held sentences run together or cut short and were not used this "
+        "session.",
+        gpsPort);
+  count(DepthChecksumFailures,
+        "%1 depth sentences on %2 failed their checksum and were not used this session.",
+        sounderPort);
+  count(DepthRunTogether,
+        "%1 depth lines on %2 held sentences run together or cut short and were not used this "
+        "session.",
+        sounderPort);
+  count(DepthsNotWhole,
+        "%1 depth sentences on %2 held no whole depth and were not used this session.",
+        sounderPort);
+  count(ImpossibleDepths,
+        "%1 depth sentences on %2 held a depth no sounder measures and were not used this "
+        "session.",
+        sounderPort);
   InSession = false;
   forgetSessionValues();
   return reports;
@@ -230,7 +244,7 @@ std::optional<GridPosition> SoundingRoad::gridOfCurrentFix(std::uint32_t tick) {
 
 // ---- GPS
 
-GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick) {
+GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick, LineCut cut) {
   GpsLineOutcome out;
   RefuseNextPosition = false;
 
@@ -240,65 +254,87 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
     S.ZdaSeen = true;
   }
 
-  // A sentence whose checksum is present and wrong was damaged on the way, and a line with a
-  // sentence start inside it lost a line end: nothing of it is used, neither here nor as the
-  // serial component's position (which follows the same rule).
-  if (positioning::nmeaLineFault(line) != positioning::NmeaLineFault::None) {
+  // A sentence whose checksum is present and wrong was damaged on the way, a line with a
+  // sentence start inside it lost a line end, and a line the port joined across lost bytes is
+  // two pieces: nothing of it is used, neither here nor as the serial component's position
+  // (which follows the same rule). The first line after the port opened may be a tail: it is
+  // not read either, but nothing is known to be wrong with it.
+  if (cut == LineCut::AfterOpening) {
     out.ChecksumFailed = true;
     RefuseNextPosition = true;
-    ++GpsChecksumFailures;
-    if (GpsChecksum.raise())
-      out.Reports.push_back(
-          {QStringLiteral("GPS sentences on %1 fail their checksum or run together: they are "
-                          "shown in the monitor but not used (counted until Stop).")
-               .arg(portText(GpsPort.empty() ? std::string("the GPS port") : GpsPort))});
+    applyOffsets(false, out.Reports);
+    return out;
+  }
+  const positioning::NmeaLineFault fault = cut == LineCut::Damaged
+                                               ? positioning::NmeaLineFault::RunTogether
+                                               : positioning::nmeaLineFault(line);
+  if (fault != positioning::NmeaLineFault::None) {
+    out.ChecksumFailed = true;
+    RefuseNextPosition = true;
+    const QString port = portText(GpsPort.empty() ? std::string("the GPS port") : GpsPort);
+    if (fault == positioning::NmeaLineFault::RunTogether) {
+      ++GpsRunTogether;
+      if (GpsTogether.raise())
+        out.Reports.push_back({QStringLiteral("GPS lines on %1 hold sentences run together or cut "
+                                              "short: they are shown in the monitor but not used "
+                                              "(counted until Stop).")
+                                   .arg(port)});
+    } else {
+      ++GpsChecksumFailures;
+      if (GpsChecksum.raise())
+        out.Reports.push_back({QStringLiteral("GPS sentences on %1 fail their checksum: they are "
+                                              "shown in the monitor but not used (counted until "
+                                              "Stop).")
+                                   .arg(port)});
+    }
     applyOffsets(false, out.Reports);
     return out;
   }
 
-  if (contains(line, "HDT")) {
-    const auto values = formattedscan::scan(line, "%*7s %lf");
-    if (!values.empty())
-      S.HdtHeading = asDouble(values.front());
-  }
-  if (contains(line, "RMC"))
-    if (const auto speed = speedField(line, 7); speed && *speed >= 0)
+  // The values below come only from sentences: a line whose start was hit ("#INGGA,...") is no
+  // GGA, whatever it holds.
+  const bool sentence = !line.empty() && line[0] == '$';
+  if (sentence && contains(line, "HDT"))
+    if (const auto heading = numberField(line, 1))
+      S.HdtHeading = *heading;
+  if (sentence && contains(line, "RMC"))
+    if (const auto speed = numberField(line, 7); speed && *speed >= 0)
       S.SpeedKnots = *speed;
-  if (contains(line, "VTG"))
-    if (const auto speed = speedField(line, 5); speed && *speed >= 0)
+  if (sentence && contains(line, "VTG"))
+    if (const auto speed = numberField(line, 5); speed && *speed >= 0)
       S.SpeedKnots = *speed;
 
   // Offsets, while the offsets window is closed.
   applyOffsets(false, out.Reports);
 
-  // RTK antenna height and tide.
-  if (contains(line, "GGA")) {
-    const auto values =
-        formattedscan::scan(line, "%*6s,%lf,%*lf,%*1s,%*lf,%*1s,%d,%*d,%*lf,%lf,%*1s,%lf");
-    if (!values.empty())
-      S.GgaTimeText = clockText(asDouble(values[0]));
-    // Without the geoid separation the ellipsoidal height is unknown: both keep their values.
-    if (values.size() >= 4 && std::holds_alternative<std::int32_t>(values[1]) &&
-        std::get<std::int32_t>(values[1]) == 4) {
-      S.AntennaHeight = asDouble(values[2]) + asDouble(values[3]);
+  if (!sentence || !isGga(line))
+    return out;
+  const std::vector<std::string> f = fields(line.substr(0, line.find('*')));
+  if (const auto time = numberField(line, 1))
+    S.GgaTimeText = clockText(*time);
+  const std::optional<positioning::GgaPosition> position = positioning::ggaPosition(f);
+
+  // RTK antenna height and tide, from an RTK-fixed GGA whose height and geoid separation are
+  // whole numbers; without either the ellipsoidal height is unknown and both keep their values.
+  if (position && f.size() >= 12 && qualityField(f[6]) == 4) {
+    const auto altitude = numberField(line, 9), separation = numberField(line, 11);
+    if (altitude && separation) {
+      S.AntennaHeight = *altitude + *separation;
       S.RtkTide = S.AntennaHeight - S.OffsetCValue;
     }
   }
 
   // The position of a GGA, by the serial component's own rule: fields that are no position, or a
-  // fix quality of 0, are no fix, and the fix before is not the boat's either; a valid one
-  // confirms the fix (the component reports a position only when it changes, so a boat at
-  // anchor confirms it here).
-  if (!line.empty() && line[0] == '$' && isGga(line)) {
-    const std::vector<std::string> f = fields(line.substr(0, line.find('*')));
-    if (f.size() >= 10) {
-      if (const auto position = positioning::ggaPosition(f)) {
-        if (hasFix())
-          S.FixTick = tick;
-      } else {
-        RefuseNextPosition = true;
-        forgetFix();
-      }
+  // fix quality of 0, are no fix, and the fix before is not the boat's either; a valid one confirms
+  // the fix (the component reports a position only when it changes, so a boat at anchor confirms it
+  // here).
+  if (f.size() >= 10) {
+    if (position) {
+      if (hasFix())
+        S.FixTick = tick;
+    } else {
+      RefuseNextPosition = true;
+      forgetFix();
     }
   }
   return out;
@@ -346,7 +382,8 @@ std::optional<RoadReport> SoundingRoad::rawLogFailure(int port, const QString &t
 bool SoundingRoad::takePendingDepth() { return std::exchange(S.DepthPending, false); }
 
 DepthLineOutcome SoundingRoad::depthLine(const std::string &line, std::uint32_t tick,
-                                         const platform::TDateTime &now, int fixQuality) {
+                                         const platform::TDateTime &now, int fixQuality,
+                                         LineCut cut) {
   DepthLineOutcome out;
   std::vector<RoadReport> &reports = out.Reports;
 
@@ -365,24 +402,53 @@ DepthLineOutcome SoundingRoad::depthLine(const std::string &line, std::uint32_t 
   if (!type || !navigator::sbesSentenceMatches(*type, line))
     return out;
   out.OfType = true;
-  if (navigator::sbesSentencesRunTogether(*type, line) || positioning::nmeaChecksumFails(line)) {
+  if (cut == LineCut::AfterOpening) {
+    out.ChecksumFailed = true;
+    return out;
+  }
+  const QString port =
+      portText(SounderPort.empty() ? std::string("the sounder port") : SounderPort);
+  if (cut == LineCut::Damaged || navigator::sbesSentencesRunTogether(*type, line)) {
+    out.ChecksumFailed = true;
+    ++DepthRunTogether;
+    if (DepthTogether.raise())
+      reports.push_back({QStringLiteral("Depth lines on %1 hold sentences run together or cut "
+                                        "short: they are shown in the monitor but not used "
+                                        "(counted until Stop).")
+                             .arg(port)});
+    return out;
+  }
+  if (positioning::nmeaChecksumFails(line)) {
     out.ChecksumFailed = true;
     ++DepthChecksumFailures;
     if (DepthChecksum.raise())
-      reports.push_back(
-          {QStringLiteral("Depth sentences on %1 fail their checksum or run together: they are "
-                          "shown in the monitor but not used (counted until Stop).")
-               .arg(
-                   portText(SounderPort.empty() ? std::string("the sounder port") : SounderPort))});
+      reports.push_back({QStringLiteral("Depth sentences on %1 fail their checksum: they are "
+                                        "shown in the monitor but not used (counted until Stop).")
+                             .arg(port)});
     return out;
   }
 
   double rawHi = 0, rawLo = 0;
-  const std::vector<double> values = formattedscan::scanDoubles(line, ScanFormat, type->Values);
+  // Every depth is a field whole: "1x.34" is no depth, not 1. Fields the sounder leaves empty
+  // where the format skips a number are passed over.
+  bool emptyDepth = false;
+  const std::vector<double> values =
+      formattedscan::scanDoubles(line, ScanFormat, type->Values,
+                                 {.WholeNumbers = true, .EmptySkippedFields = true}, &emptyDepth);
   // A line that did not scan completely corrects nothing and records nothing: the depths of an
-  // earlier line must not be written again under this line's time and position.
-  if (values.empty())
+  // earlier line must not be written again under this line's time and position. An empty depth
+  // field is the sounder's "no depth"; anything else there is a damaged depth, counted.
+  if (values.empty()) {
+    if (!emptyDepth) {
+      out.NoWholeDepth = true;
+      ++DepthsNotWhole;
+      if (NotWholeDepth.raise())
+        reports.push_back({QStringLiteral("Depth sentences on %1 hold no whole depth: they are "
+                                          "not used (counted until Stop).")
+                               .arg(port)});
+    }
     return out;
+  }
   if (type->Name == "Tarvik XDR LO") {
     rawLo = values[0];
   } else {

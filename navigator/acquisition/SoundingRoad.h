@@ -31,15 +31,22 @@ struct RoadReport {
   bool operator==(const RoadReport &) const = default;
 };
 
+// How the port joined a line (TTarvikSerialGPS::LineCut): whole, across lost bytes (damaged,
+// counted with the lines that ran together), or as the first line after the port opened that
+// may be the tail of a line (not read, not counted: nothing is known to be wrong).
+enum class LineCut { None, Damaged, AfterOpening };
+
 struct GpsLineOutcome {
-  // A wrong checksum, or two sentences run together: shown in the monitor, used for nothing.
+  // A wrong checksum, two sentences run together, a line cut by its port: shown in the monitor,
+  // used for nothing.
   bool ChecksumFailed = false;
   std::vector<RoadReport> Reports;
 };
 
 struct DepthLineOutcome {
   bool OfType = false;           // a sentence of the chosen message type
-  bool ChecksumFailed = false;   // ... damaged (checksum, sentences run together): not used
+  bool ChecksumFailed = false;   // ... damaged (checksum, run together, cut): not used
+  bool NoWholeDepth = false;     // ... whose depth field is not a number whole: not used
   bool ImpossibleDepth = false;  // ... whose depth no sounder measures: not used
   std::optional<double> Battery; // "Tarvik SMT": the boat's battery voltage
   bool DepthsCorrected = false;  // TrueDepthHi and TrueDepthLo are this line's
@@ -119,8 +126,9 @@ public:
   // The offsets the start takes: what converts, even while the offsets window is shown.
   std::vector<RoadReport> takeOffsetsAtStart();
 
-  // ---- Lines and link events, in the order the ports deliver them
-  GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick);
+  // ---- Lines and link events, in the order the ports deliver them; a line the port cut is
+  // never read.
+  GpsLineOutcome gpsLine(const std::string &line, std::uint32_t tick, LineCut cut = LineCut::None);
   // The serial component's position event for the GPS line just handled. Whether it became the
   // fix is the road's to say: a position of a refused line (a damaged one, a GGA of quality 0)
   // or one off the globe is not taken.
@@ -129,7 +137,8 @@ public:
   // The receiver went silent: its last position is no fix.
   void gpsSilent();
   DepthLineOutcome depthLine(const std::string &line, std::uint32_t tick,
-                             const platform::TDateTime &now, int fixQuality);
+                             const platform::TDateTime &now, int fixQuality,
+                             LineCut cut = LineCut::None);
   // A raw log of port 0 (GPS) or 1 (sounder) cannot be written: reported once a session.
   std::optional<RoadReport> rawLogFailure(int port, const QString &text);
   // The echogram's timer took the depth of the last corrected line, if one was waiting: the
@@ -147,7 +156,11 @@ public:
   FixProjection Projection;
   long gpsChecksumFailures() const { return GpsChecksumFailures; }
   long depthChecksumFailures() const { return DepthChecksumFailures; }
+  // Lines with sentences run together or cut by the port.
+  long gpsRunTogether() const { return GpsRunTogether; }
+  long depthRunTogether() const { return DepthRunTogether; }
   long impossibleDepths() const { return ImpossibleDepths; }
+  long depthsNotWhole() const { return DepthsNotWhole; }
 
 private:
   // The grid position of the fix whatever its age; for callers that checked it is current.
@@ -169,11 +182,12 @@ private:
 
   LiveNumber OffsetA, SV, OffsetC, TideHt, DepthAlert;
   OnceReport NoSoundVelocity, CoordinatesFile, XyzFile, ImpossiblePosition, StaleFix, GpsChecksum,
-      DepthChecksum, ImpossibleDepth, RawLog[2];
+      GpsTogether, DepthChecksum, DepthTogether, ImpossibleDepth, NotWholeDepth, RawLog[2];
 
   bool InSession = false;
   std::string GpsPort, SounderPort;
-  long GpsChecksumFailures = 0, DepthChecksumFailures = 0, ImpossibleDepths = 0;
+  long GpsChecksumFailures = 0, DepthChecksumFailures = 0, GpsRunTogether = 0, DepthRunTogether = 0,
+       ImpossibleDepths = 0, DepthsNotWhole = 0;
   // The last depth line refused for want of a current fix: the report comes again only after
   // depths were recorded for StaleSpellEndsAfterMs without such a line (one report a spell).
   std::uint32_t LastStaleTick = 0;

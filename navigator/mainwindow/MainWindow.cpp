@@ -218,12 +218,16 @@ void TFNav::FormCreate(QObject *) {
   };
   // The component reports each outage of a raw log once; the road keeps it to one report a
   // session and port.
-  for (TTarvikSerialGPS *port : {ZGPS1, ZSENSOR})
+  for (TTarvikSerialGPS *port : {ZGPS1, ZSENSOR}) {
     port->OnLogFailure = [this, port](QObject *, const std::string &text) {
       // The text names the log by its system bytes.
       if (const auto report = Road.rawLogFailure(port == ZGPS1 ? 0 : 1, platform::pathText(text)))
         ShowRoadReports({*report});
     };
+    // The raw logs stand in the day's LOG folder: a folder removed while acquiring is made again
+    // as the survey files' is.
+    port->MakeLogFolder = [] { MakeSurveyDayFolders(); };
+  }
   // A lost event-log record is shown at once, where the log itself cannot take it.
   SetAutoEventFailureSink([this](const QString &text) {
     ShowRoadReports({survey::RoadReport{text, false}});

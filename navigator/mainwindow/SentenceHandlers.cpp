@@ -43,6 +43,14 @@ TColor qualityColour(int quality) {
   }
 }
 
+// How the port joined the line it is delivering.
+survey::LineCut lineCut(const TTarvikSerialGPS *port) {
+  using Cut = TTarvikSerialGPS::TRxCut;
+  if (!port || port->LineCut == Cut::None)
+    return survey::LineCut::None;
+  return port->LineCut == Cut::Opening ? survey::LineCut::AfterOpening : survey::LineCut::Damaged;
+}
+
 } // namespace
 
 void TFNav::ShowRoadReports(const std::vector<survey::RoadReport> &Reports) {
@@ -57,7 +65,7 @@ void TFNav::ZGPS1NewCommand(QObject *, const std::string &Line) {
   if (recovered)
     State.GpsIdle = false;
 
-  const survey::GpsLineOutcome outcome = Road.gpsLine(Line, platform::TickCount());
+  const survey::GpsLineOutcome outcome = Road.gpsLine(Line, platform::TickCount(), lineCut(ZGPS1));
   ForgetVesselWithoutFix();
 
   if (recovered) {
@@ -115,8 +123,8 @@ void TFNav::ZSENSORNewCommand(QObject *, const std::string &Line) {
     setControlColour(realtime->DepthFrameLo, clLime);
   }
 
-  const survey::DepthLineOutcome outcome =
-      Road.depthLine(Line, platform::TickCount(), platform::Now(), ZGPS1->GetFixQuality());
+  const survey::DepthLineOutcome outcome = Road.depthLine(
+      Line, platform::TickCount(), platform::Now(), ZGPS1->GetFixQuality(), lineCut(ZSENSOR));
   if (outcome.Battery && Windows.fJoystick)
     Windows.fJoystick->pBattery->setText(fixed2(*outcome.Battery));
   if (outcome.DepthsCorrected && realtime)

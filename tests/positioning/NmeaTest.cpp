@@ -425,6 +425,13 @@ TEST(Nmea, ALineIsReadOnlyWhenItIsOneSentenceWithAGoodOrNoChecksum) {
       // A fragment that lost its own start still stands before a sentence start.
       {"DDPT,7,77.78,0" + withChecksum(body), NmeaLineFault::RunTogether},
       {" " + withChecksum(body), NmeaLineFault::RunTogether},
+      // A line ending in "*hh" is a sentence with a checksum: a hit start fails it, even when the
+      // digits are right for the rest.
+      {"#" + body + "*" + checksumOf(body), NmeaLineFault::ChecksumWrong},
+      {"?" + body + "*66", NmeaLineFault::ChecksumWrong},
+      {"SDDPT,12.34,0.5*" + checksumOf("SDDPT,12.34,0.5"), NmeaLineFault::ChecksumWrong},
+      {"12.34 m*", NmeaLineFault::None},   // plain text with a star, no checksum digits
+      {"12.34 m*xy", NmeaLineFault::None}, // nor hexadecimal ones
   };
   for (const auto &c : cases)
     EXPECT_EQ(positioning::nmeaLineFault(c.line), c.fault) << c.line;

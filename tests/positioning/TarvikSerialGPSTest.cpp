@@ -626,3 +626,95 @@ TEST_F(SerialGpsTest, ADamagedSentenceIsShownAndLoggedButGivesNoFix) {
   EXPECT_EQ(positions, 1);
   EXPECT_NEAR(gps->GetLatitude(), 48.1173, 1e-12);
 }
+
+// The splitter knows where it lost bytes: a line joined across a NUL's drop or the buffer's trim
+// is marked cut and never parsed, and the first line after opening is whole only when it begins
+// with a sentence start. NULs alone between two lines lose nothing.
+TEST_F(SerialGpsTest, ALineJoinedAcrossLostBytesIsMarkedCutAndNotParsed) {
+  using Cut = TTarvikSerialGPS::TRxCut;
+  const std::string nul(1, '\0');
+  const std::string head = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4";
+  const std::string tail = ",M,46.9,M,,*47";
+  struct Case {
+    const char *what;
+    std::vector<std::string> reads; // one tick each, after a first whole line
+    std::vector<std::string> lines; // delivered after the first
+    std::vector<Cut> cuts;          // LineCut of each
+    int positions;                  // positions parsed from them
+  };
+  std::string longFragment;
+  for (int i = 0; i < 1000; ++i)
+    longFragment += static_cast<char>('A' + i % 26);
+  const Case cases[] = {
+      {"NUL inside a line",
+       {head + nul + "dropped\r\n", tail + "\r\n"},
+       {head + tail},
+       {Cut::Spliced},
+       0},
+      {"NUL inside a line, nothing dropped",
+       {head + nul, tail + "\r\n"},
+       {head + tail},
+       {Cut::Spliced},
+       0},
+      {"NUL at a line's start, bytes dropped",
+       {nul + "$GPGGA,1", "23519,4807.038,N\r\n", gga + "\r\n"},
+       {"23519,4807.038,N", gga},
+       {Cut::HeadLost, Cut::None},
+       1},
+      {"NUL at a line's start, a sentence after it",
+       {nul + "$GPGGA,1", gga + "\r\n"},
+       {gga},
+       {Cut::None},
+       1},
+      {"NULs alone between lines", {nul + nul, "2.5\r\n"}, {"2.5"}, {Cut::None}, 0},
+      {"the buffer's trim",
+       {longFragment, longFragment, longFragment, longFragment, longFragment, "\r\n"},
+       {(longFragment + longFragment + longFragment + longFragment + longFragment)
+            .substr(5000 - 2048)},
+       {Cut::Spliced},
+       0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.clear();
+    std::vector<Cut> cuts;
+    int positions = 0;
+    gps->OnNewCommand = [&](QObject *, const std::string &line) {
+      lines.push_back(line);
+      cuts.push_back(gps->LineCut);
+    };
+    gps->OnPosition3DChange = [&](QObject *, long double, long double, long double) {
+      ++positions;
+    };
+    openForTicks();
+    tick("$GPHDT,1.0,T\r\n");
+    lines.clear();
+    cuts.clear();
+    gps->ForgetPosition();
+    for (const std::string &bytes : c.reads)
+      tick(bytes);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(cuts, c.cuts);
+    EXPECT_EQ(positions, c.positions);
+    EXPECT_EQ(gps->LineCut, Cut::None) << "only while the line is delivered";
+    gps->ClosePort();
+  }
+}
+
+// The first line after opening may be the tail of a line the device was sending: marked, not
+// parsed, unless it begins with a sentence start.
+TEST_F(SerialGpsTest, TheFirstLineAfterOpeningIsWholeOnlyFromASentenceStart) {
+  using Cut = TTarvikSerialGPS::TRxCut;
+  std::vector<Cut> cuts;
+  gps->OnNewCommand = [&](QObject *, const std::string &line) {
+    lines.push_back(line);
+    cuts.push_back(gps->LineCut);
+  };
+  openForTicks();
+  tick("545.4,M,46.9,M,,*47\r\n2.5\r\n");
+  gps->ClosePort();
+  openForTicks();
+  tick(gga + "\r\n2.5\r\n");
+  EXPECT_EQ(cuts, (std::vector<Cut>{Cut::Opening, Cut::None, Cut::None, Cut::None}));
+  EXPECT_NEAR(gps->GetLatitude(), 48.1173, 1e-12);
+}

@@ -134,9 +134,8 @@ TEST_F(SoundingRoadTest, ADepthSentenceThatFailsItsChecksumIsNotUsed) {
   ASSERT_EQ(static_cast<int>(records().size()), used);
   for (const QStringList &r : records())
     EXPECT_LT(r[9].toDouble(), 10) << "no 999.9 m";
-  EXPECT_EQ(reportTexts(), QStringList{"Depth sentences on COM4 fail their checksum or run "
-                                       "together: they are shown in the monitor but not used "
-                                       "(counted until Stop)."});
+  EXPECT_EQ(reportTexts(), QStringList{"Depth sentences on COM4 fail their checksum: they are "
+                                       "shown in the monitor but not used (counted until Stop)."});
   EXPECT_EQ(road.depthChecksumFailures(), 5);
   const auto atStop = road.endSession();
   ASSERT_EQ(atStop.size(), 1u);
@@ -197,8 +196,8 @@ TEST_F(SoundingRoadTest, CorruptedGpsSentencesGiveNoFixSpeedOrHeading) {
   gpsLine(nmea("GPHDT,123.4,T"));
   EXPECT_EQ(state.HdtHeading, 123.4);
   EXPECT_EQ(reportTexts().filter(QStringLiteral("checksum")),
-            QStringList{"GPS sentences on COM3 fail their checksum or run together: they are shown "
-                        "in the monitor but not used (counted until Stop)."});
+            QStringList{"GPS sentences on COM3 fail their checksum: they are shown in the monitor "
+                        "but not used (counted until Stop)."});
   EXPECT_EQ(road.gpsChecksumFailures(), 4);
 }
 
@@ -422,8 +421,17 @@ TEST_F(SoundingRoadTest, GluedLinesAreNeverReadFromTheirFirstFragment) {
     EXPECT_NEAR(record[1].toDouble(), latA, 1e-9) << "no record 7 000 km off the track";
   EXPECT_EQ(r[0][9], "2.6");
   EXPECT_EQ(r[1][9], "7.25");
-  EXPECT_EQ(road.gpsChecksumFailures(), 1);
-  EXPECT_EQ(road.depthChecksumFailures(), 6);
+  EXPECT_EQ(road.gpsChecksumFailures(), 0);
+  EXPECT_EQ(road.gpsRunTogether(), 1);
+  EXPECT_EQ(road.depthChecksumFailures(), 0);
+  EXPECT_EQ(road.depthRunTogether(), 6);
+  // Stop names them as what they are: lines run together, not checksums that failed.
+  const auto atStop = road.endSession();
+  ASSERT_EQ(atStop.size(), 2u);
+  EXPECT_EQ(atStop[0].Text, "1 GPS lines on COM3 held sentences run together or cut short and "
+                            "were not used this session.");
+  EXPECT_EQ(atStop[1].Text, "6 depth lines on COM4 held sentences run together or cut short and "
+                            "were not used this session.");
 }
 
 // A raw depth no sounder measures, with a good checksum, is not recorded: not shown as the depth
@@ -437,7 +445,7 @@ TEST_F(SoundingRoadTest, ImpossibleDepthsAreNotRecorded) {
     bool recorded, impossible;
   } cases[] = {
       {"1e300", false, true},    {"1e308", false, true},  {"-3.5", false, true},
-      {"12000.01", false, true}, {"1e309", false, false}, // no number the scan reads
+      {"12000.01", false, true}, {"1e309", false, false}, // no whole depth (counted apart)
       {"inf", false, false},     {"nan", false, false},   {"0.0", false, false},
       {"12000", true, false},    {"2.5", true, false},
   };
@@ -450,8 +458,9 @@ TEST_F(SoundingRoadTest, ImpossibleDepthsAreNotRecorded) {
     const auto out = depth(nmea(std::string("SDDPT,") + c.depth + ",0.0"));
     EXPECT_EQ(out.Recorded, c.recorded);
     EXPECT_EQ(out.ImpossibleDepth, c.impossible);
-    if (c.impossible)
+    if (c.impossible) {
       EXPECT_EQ(state.TrueDepthHi, 0.5) << "not shown as the depth";
+    }
     impossible += c.impossible ? 1 : 0;
   }
   // The second depth of a two-frequency sounder is checked as well.
@@ -463,12 +472,18 @@ TEST_F(SoundingRoadTest, ImpossibleDepthsAreNotRecorded) {
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0][9], "12000");
   EXPECT_EQ(r[1][9], "2.5");
-  EXPECT_EQ(reportTexts(), QStringList{"Depth sentences on COM4 hold a depth no sounder measures "
-                                       "(1E300 m): they are not used (counted until Stop)."});
+  EXPECT_EQ(reportTexts(),
+            (QStringList{"Depth sentences on COM4 hold a depth no sounder measures (1E300 m): they "
+                         "are not used (counted until Stop).",
+                         "Depth sentences on COM4 hold no whole depth: they are not used (counted "
+                         "until Stop)."}));
   EXPECT_EQ(road.impossibleDepths(), impossible);
+  EXPECT_EQ(road.depthsNotWhole(), 3);
   const auto atStop = road.endSession();
-  ASSERT_EQ(atStop.size(), 1u);
-  EXPECT_EQ(atStop[0].Text, QStringLiteral("%1 depth sentences on COM4 held a depth no sounder "
+  ASSERT_EQ(atStop.size(), 2u);
+  EXPECT_EQ(atStop[0].Text, "3 depth sentences on COM4 held no whole depth and were not used "
+                            "this session.");
+  EXPECT_EQ(atStop[1].Text, QStringLiteral("%1 depth sentences on COM4 held a depth no sounder "
                                            "measures and were not used this session.")
                                 .arg(impossible));
 }
