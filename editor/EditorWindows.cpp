@@ -9,6 +9,7 @@
 #include "platform/About.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 #include "platform/WindowSize.h"
 
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ QSize screenSize() {
 } // namespace
 
 void createEditorWindows(EditorWindows &w) {
+  platform::beginSettingsSession();
   w.fParent = new TfParent(nullptr, w);
   w.fWait = new TfWait(w.fParent);
   w.fEditing = new TfEditing(nullptr, w);

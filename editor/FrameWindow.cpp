@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,8 +86,10 @@ void TfParent::showEvent(QShowEvent *event) {
 
 void TfParent::FormShow() {
   // Every window reads its defaults from a settings file that is not read: say so once.
-  if (const auto refusal = platform::settingsFileRefusal(platform::SettingsFilePath()))
+  if (const auto refusal = platform::settingsFileRefusal(platform::SettingsFilePath())) {
     platform::MessageDlg(platform::pathText(*refusal), mtWarning, mbOK);
+    platform::settingsNoticeTold();
+  }
   if (!windows_.fEditing || !windows_.fPlanView)
     return;
   const platform::IniFile ini(platform::SettingsFilePath());
@@ -121,14 +124,16 @@ void TfParent::closeEvent(QCloseEvent *event) {
 
 void TfParent::FormCloseQuery(bool &CanClose) {
   CanClose = true;
+  // A settings file that cannot be written never keeps the editor open: the surveyor is told
+  // once and the program ends.
   // A run in which the settings window was never shown leaves the stored settings as they are,
   // rather than replacing them by the window's initial values.
   if (windows_.fSettings && windows_.fSettings->wasShown())
-    windows_.fSettings->writeSettings();
+    platform::keepSettings([this] { windows_.fSettings->writeSettings(); });
   if (windows_.fEditing)
-    saveFormGeometry(windows_.fEditing);
+    platform::keepSettings([this] { saveFormGeometry(windows_.fEditing); });
   if (windows_.fPlanView)
-    saveFormGeometry(windows_.fPlanView);
+    platform::keepSettings([this] { saveFormGeometry(windows_.fPlanView); });
 }
 
 void TfParent::FormClose() { QCoreApplication::quit(); }

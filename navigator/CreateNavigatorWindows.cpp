@@ -18,6 +18,7 @@
 #include "navigator/windows/RealtimeWindow.h"
 #include "navigator/windows/RemoteBoatPadWindow.h"
 #include "platform/About.h"
+#include "platform/UnkeptSettings.h"
 
 namespace {
 template <class T> void destroy(T *&window) {
@@ -47,6 +48,7 @@ NavigatorWindows::~NavigatorWindows() {
 }
 
 void CreateNavigatorWindows(NavigatorWindows &w) {
+  platform::beginSettingsSession();
   // The canvas leaves the event labels at the editor's 12 points; this program wants them large.
   EventLabelFontSize = 24;
   EventLabelColor = clRed;

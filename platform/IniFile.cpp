@@ -1,4 +1,5 @@
-// Settings file reading and writing, one whole-file read and rewrite per call.
+// Settings file reading and writing: each file parsed once and again only when it changed on
+// disk, each change written through at once.
 #include "platform/IniFile.h"
 
 #include "platform/AsciiCase.h"
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -26,9 +30,12 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // Names compare without their blanks and ASCII-case-insensitively (a Turkish locale would fold
-// "i" to a dotted capital and miss "FILE" for "file").
-bool sameName(std::string_view a, std::string_view b) {
-  return equalsAsciiNoCase(trimmed(a), trimmed(b));
+// "i" to a dotted capital and miss "FILE" for "file"): the index holds them folded so.
+std::string lowered(std::string_view name) {
+  std::string out(name);
+  for (char &c : out)
+    c = lowerAscii(c);
+  return out;
 }
 
 // The value as a reader sees it: trimmed, and without one pair of matching outer quotes.
@@ -47,18 +54,6 @@ std::string oneLine(std::string_view value) {
     if (c == '\r' || c == '\n')
       c = ' ';
   return out;
-}
-
-// The exception of a failed read before a change or a failed write.
-EIniFileException unableToWrite(const std::string &fileName, const QFileDevice &file) {
-  return EIniFileException("Unable to write to " + fileName + ": " +
-                           file.errorString().toStdString());
-}
-
-// One process-wide lock, so two threads that change the same file do not lose each other's write.
-std::mutex &fileMutex() {
-  static std::mutex m;
-  return m;
 }
 
 } // namespace
@@ -103,13 +98,38 @@ IniDocument IniDocument::parse(std::string_view bytes) {
                                    std::string(bytes.substr(textEnd, nl + 1 - textEnd))));
     pos = nl + 1;
   }
+  doc.reindex();
   return doc;
 }
 
+void IniDocument::reindex() {
+  index_.clear();
+  SectionLines *current = nullptr; // the section being walked, when it is the first of its name
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line &line = lines_[i];
+    if (line.kind == Kind::Section) {
+      if (current)
+        current->end = i;
+      const auto [it, first] = index_.try_emplace(lowered(line.name));
+      current = first ? &it->second : nullptr;
+      if (current)
+        current->header = i;
+    } else if (line.kind == Kind::Key && current) {
+      current->keys.try_emplace(lowered(line.name), i);
+    }
+  }
+  if (current)
+    current->end = lines_.size();
+}
+
 std::string IniDocument::serialize() const {
-  std::string out;
+  std::size_t size = 0;
   for (const Line &line : lines_)
-    out += line.text + line.end;
+    size += line.text.size() + line.end.size();
+  std::string out;
+  out.reserve(size);
+  for (const Line &line : lines_)
+    out.append(line.text).append(line.end);
   return out;
 }
 
@@ -121,29 +141,17 @@ std::string IniDocument::newLineEnd() const {
   return "\n";
 }
 
-std::size_t IniDocument::findSection(std::string_view section) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Kind::Section && sameName(lines_[i].name, section))
-      return i;
-  return std::string::npos;
-}
-
-std::size_t IniDocument::sectionEnd(std::size_t header) const {
-  std::size_t i = header + 1;
-  while (i < lines_.size() && lines_[i].kind != Kind::Section)
-    ++i;
-  return i;
+const IniDocument::SectionLines *IniDocument::findSection(std::string_view section) const {
+  const auto it = index_.find(lowered(trimmed(section)));
+  return it == index_.end() ? nullptr : &it->second;
 }
 
 std::size_t IniDocument::findKey(std::string_view section, std::string_view key) const {
-  const std::size_t header = findSection(section);
-  if (header == std::string::npos)
+  const SectionLines *lines = findSection(section);
+  if (!lines)
     return std::string::npos;
-  const std::size_t end = sectionEnd(header);
-  for (std::size_t i = header + 1; i < end; ++i)
-    if (lines_[i].kind == Kind::Key && sameName(lines_[i].name, key))
-      return i;
-  return std::string::npos;
+  const auto it = lines->keys.find(lowered(trimmed(key)));
+  return it == lines->keys.end() ? std::string::npos : it->second;
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section,
@@ -163,9 +171,15 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     line.text = line.text.substr(0, line.text.find('=') + 1) + v;
     return;
   }
+  Line line = parseLine(oneLine(key) + "=" + v, "");
+  if (line.kind != Kind::Key) // a key of blanks only: nothing a reader could find
+    return;
   const std::string end = newLineEnd();
-  std::size_t header = findSection(section);
-  if (header == std::string::npos) {
+  line.end = end;
+  const SectionLines *found = findSection(section);
+  std::size_t header = found ? found->header : std::string::npos;
+  std::size_t stop = found ? found->end : 0;
+  if (!found) {
     if (!lines_.empty()) {
       if (lines_.back().end.empty())
         lines_.back().end = end;
@@ -174,29 +188,36 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     }
     lines_.push_back(parseLine("[" + oneLine(section) + "]", end));
     header = lines_.size() - 1;
+    stop = lines_.size();
   }
   // After the section's last key, so blank lines and comments that close it stay at its end.
   std::size_t at = header + 1;
-  const std::size_t stop = sectionEnd(header);
   for (std::size_t i = header + 1; i < stop; ++i)
     if (lines_[i].kind == Kind::Key)
       at = i + 1;
   if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty())
     lines_.back().end = end;
-  Line line = parseLine(oneLine(key) + "=" + v, end);
-  if (line.kind != Kind::Key) // a key of blanks only: nothing a reader could find
-    return;
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), std::move(line));
+  reindex();
 }
 
 bool IniDocument::eraseSection(std::string_view section) {
-  bool erased = false;
-  for (std::size_t header = findSection(section); header != std::string::npos;
-       header = findSection(section)) {
-    lines_.erase(lines_.begin() + std::ptrdiff_t(header),
-                 lines_.begin() + std::ptrdiff_t(sectionEnd(header)));
-    erased = true;
+  // Every section of the name goes, not only the first that lookups see.
+  const std::string name = lowered(trimmed(section));
+  std::vector<Line> kept;
+  kept.reserve(lines_.size());
+  bool erasing = false, erased = false;
+  for (Line &line : lines_) {
+    if (line.kind == Kind::Section)
+      erasing = lowered(line.name) == name;
+    if (erasing)
+      erased = true;
+    else
+      kept.push_back(std::move(line));
   }
+  lines_ = std::move(kept);
+  if (erased)
+    reindex();
   return erased;
 }
 
@@ -205,6 +226,7 @@ bool IniDocument::deleteKey(std::string_view section, std::string_view key) {
   if (i == std::string::npos)
     return false;
   lines_.erase(lines_.begin() + std::ptrdiff_t(i));
+  reindex();
   return true;
 }
 
@@ -218,11 +240,10 @@ std::vector<std::string> IniDocument::sections() const {
 
 std::vector<std::string> IniDocument::keys(std::string_view section) const {
   std::vector<std::string> names;
-  const std::size_t header = findSection(section);
-  if (header == std::string::npos)
+  const SectionLines *found = findSection(section);
+  if (!found)
     return names;
-  const std::size_t end = sectionEnd(header);
-  for (std::size_t i = header + 1; i < end; ++i)
+  for (std::size_t i = found->header + 1; i < found->end; ++i)
     if (lines_[i].kind == Kind::Key)
       names.push_back(lines_[i].name);
   return names;
@@ -239,83 +260,240 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 namespace {
 
-// A settings file is read on every call, so its size bounds the time and memory of every
-// window's start; a pipe or device there would hold the program.
-WholeRead readSettingsFile(const std::string &fileName, std::string &bytes) {
-  return readRegularFile(fileName, SettingsFileLimit, bytes);
+using Change = IniFile::Change;
+
+std::string megabytes() { return std::to_string(SettingsFileLimit / (1024 * 1024)) + " MB"; }
+
+// What stat() says of the file: enough to see that it changed without reading it.
+struct FileSeen {
+  bool exists = false;
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0; // ns
+  std::int64_t changed = 0;  // ns; no program can set this one back
+  bool operator==(const FileSeen &) const = default;
+};
+
+std::int64_t nanoseconds(const timespec &t) {
+  return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileSeen look(const std::string &fileName) {
+  // stat() follows links and never opens the file, so a pipe there cannot hold it.
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0)
+    return {};
+  return {true,
+          S_ISREG(st.st_mode),
+          st.st_dev,
+          st.st_ino,
+          st.st_size,
+          nanoseconds(st.st_mtim),
+          nanoseconds(st.st_ctim)};
+}
+
+// File times come from a clock that steps a few milliseconds at a time, so a rewrite of the same
+// size just after a read may leave stat() unchanged. A file is trusted by its stat() alone once
+// its times lie well before the moment it was looked at; until then its bytes are compared.
+bool settled(const FileSeen &seen) {
+  if (!seen.exists)
+    return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  constexpr std::int64_t margin = 2'000'000'000;
+  return std::max(seen.modified, seen.changed) + margin < nanoseconds(now);
+}
+
+bool apply(IniDocument &doc, const Change &change) {
+  switch (change.kind) {
+  case Change::Kind::Set:
+    doc.setValue(change.section, change.key, change.value);
+    return true;
+  case Change::Kind::EraseSection:
+    return doc.eraseSection(change.section);
+  case Change::Kind::DeleteKey:
+    return doc.deleteKey(change.section, change.key);
+  }
+  return false;
+}
+
+// One settings file as the program knows it.
+struct KnownFile {
+  FileSeen seen;        // when it was read
+  bool trusted = false; // `seen` alone tells whether it changed since
+  WholeRead read = WholeRead::Missing;
+  int readError = 0;                     // errno of a failed open or read
+  std::string bytes;                     // as read or written, to compare while not trusted
+  std::shared_ptr<IniDocument> document; // the bytes parsed, with `unwritten` applied
+  std::vector<Change> unwritten;         // changes the file does not have, in the order made
+};
+
+// Every settings file the process has used, under one lock: the NTRIP worker reads its section
+// from its own thread, and two windows' changes must not lose each other.
+std::mutex &knownMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_map<std::string, KnownFile> &knownFiles() {
+  static std::unordered_map<std::string, KnownFile> files;
+  return files;
+}
+
+// The file as it is now; the lock is held. Reads and parses it only when it changed.
+KnownFile &current(const std::string &fileName) {
+  const FileSeen now = look(fileName);
+  KnownFile &known = knownFiles()[fileName];
+  if (known.document && now == known.seen) {
+    if (known.trusted || known.read != WholeRead::Done)
+      return known;
+    std::string bytes;
+    if (readRegularFile(fileName, SettingsFileLimit, bytes) == WholeRead::Done &&
+        bytes == known.bytes) {
+      known.trusted = settled(now);
+      return known;
+    }
+  }
+  std::string bytes;
+  known.read = readRegularFile(fileName, SettingsFileLimit, bytes);
+  known.readError = known.read == WholeRead::Done ? 0 : errno;
+  IniDocument document = known.read == WholeRead::Done ? IniDocument::parse(bytes) : IniDocument();
+  for (const Change &change : known.unwritten)
+    apply(document, change);
+  known.document = std::make_shared<IniDocument>(std::move(document));
+  known.bytes = std::move(bytes);
+  known.seen = now;
+  known.trusted = settled(now) && look(fileName) == now; // and not changed while it was read
+  return known;
+}
+
+// A change the file could not take is kept once: a later one of the same key replaces it.
+void keepUnwritten(std::vector<Change> &unwritten, const Change &change) {
+  if (change.kind == Change::Kind::Set)
+    std::erase_if(unwritten, [&change](const Change &c) {
+      return c.kind == Change::Kind::Set &&
+             lowered(trimmed(c.section)) == lowered(trimmed(change.section)) &&
+             lowered(trimmed(c.key)) == lowered(trimmed(change.key));
+    });
+  unwritten.push_back(change);
+}
+
+// Why the file cannot take a change, or nothing when it can.
+std::optional<std::string> unwritable(const KnownFile &known) {
+  switch (known.read) {
+  case WholeRead::Done:
+  case WholeRead::Missing:
+    return std::nullopt;
+  case WholeRead::TooLarge:
+    return "it is larger than " + megabytes() + " and is kept as it is.";
+  case WholeRead::NotRegular:
+    return notRegularFileReason;
+  case WholeRead::OpenFailed:
+  case WholeRead::ReadFailed:
+    // Writing over a file that could not be read would lose its contents.
+    break;
+  }
+  return std::string(std::strerror(known.readError));
+}
+
+void save(const std::string &fileName, const std::string &bytes) {
+  QSaveFile file(QString::fromStdString(fileName));
+  // A folder we may not create files in still lets us rewrite a file we may write.
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
+    throw EIniFileException("Unable to write to " + fileName + ": " +
+                            file.errorString().toStdString());
 }
 
 } // namespace
 
+namespace {
+thread_local HeldSettingsRefusals *heldRefusals = nullptr;
+} // namespace
+
+HeldSettingsRefusals::HeldSettingsRefusals() : outer_(heldRefusals) { heldRefusals = this; }
+
+HeldSettingsRefusals::~HeldSettingsRefusals() { heldRefusals = outer_; }
+
+void HeldSettingsRefusals::refuse(const EIniFileException &refusal) {
+  if (!heldRefusals)
+    throw refusal;
+  if (!heldRefusals->first_)
+    heldRefusals->first_ = refusal;
+}
+
 std::optional<std::string> settingsFileRefusal(const std::string &fileName) {
-  std::string bytes;
-  switch (readSettingsFile(fileName, bytes)) {
+  std::lock_guard lock(knownMutex());
+  switch (current(fileName).read) {
   case WholeRead::TooLarge:
-    return "The settings file \"" + fileName + "\" is larger than " +
-           std::to_string(SettingsFileLimit / (1024 * 1024)) +
-           " MB and was not read: the program runs with its default settings and does not write "
-           "over the file.";
+    return "The settings file \"" + fileName + "\" is larger than " + megabytes() +
+           " and was not read: the program runs with its default settings, keeps what is "
+           "changed only until it ends, and does not write over the file.";
   case WholeRead::NotRegular:
     return "The settings file \"" + fileName + "\" was not read: " + notRegularFileReason +
-           ". The program runs with its default settings.";
+           ". The program runs with its default settings and keeps what is changed only until "
+           "it ends.";
   default:
     return std::nullopt;
   }
 }
 
-IniDocument IniFile::load() const {
+std::shared_ptr<const IniDocument> IniFile::load() const {
   // A file that cannot be read reads as empty: every value is its default.
-  std::string bytes;
-  if (readSettingsFile(fileName_, bytes) != WholeRead::Done)
-    return {};
-  return IniDocument::parse(bytes);
+  std::lock_guard lock(knownMutex());
+  return current(fileName_).document;
 }
 
-IniDocument IniFile::loadForWrite() const {
-  // Writing over a file that could not be read would lose its contents.
-  std::string bytes;
-  switch (readSettingsFile(fileName_, bytes)) {
-  case WholeRead::Done:
-    return IniDocument::parse(bytes);
-  case WholeRead::Missing:
-    return {};
-  case WholeRead::TooLarge:
-    throw EIniFileException("Unable to write to " + fileName_ + ": it is larger than " +
-                            std::to_string(SettingsFileLimit / (1024 * 1024)) +
-                            " MB and is kept as it is.");
-  case WholeRead::NotRegular:
-    throw EIniFileException("Unable to write to " + fileName_ + ": " + notRegularFileReason);
-  case WholeRead::OpenFailed:
-  case WholeRead::ReadFailed:
-    break;
+void IniFile::change(const Change &change) {
+  std::lock_guard lock(knownMutex());
+  KnownFile &known = current(fileName_);
+  // Changed in place unless a reader still holds it (readers take it only under the lock).
+  std::shared_ptr<IniDocument> document = known.document.use_count() == 1
+                                              ? known.document
+                                              : std::make_shared<IniDocument>(*known.document);
+  if (apply(*document, change)) {
+    known.document = document;
+    keepUnwritten(known.unwritten, change);
   }
-  throw EIniFileException("Unable to write to " + fileName_ + ": " + std::strerror(errno));
-}
-
-void IniFile::save(const IniDocument &doc) const {
-  const std::string bytes = doc.serialize();
-  QSaveFile file(QString::fromStdString(fileName_));
-  // A folder we may not create files in still lets us rewrite a file we may write.
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-    throw unableToWrite(fileName_, file);
+  if (const auto why = unwritable(known))
+    return HeldSettingsRefusals::refuse(
+        EIniFileException("Unable to write to " + fileName_ + ": " + *why));
+  if (known.unwritten.empty())
+    return; // nothing to erase, and nothing left over
+  std::string bytes = document->serialize();
+  if (bytes.size() > SettingsFileLimit)
+    return HeldSettingsRefusals::refuse(EIniFileException(
+        "Unable to write to " + fileName_ + ": it would grow past " + megabytes() +
+        ", which is more than the program reads; it is kept as it is."));
+  try {
+    save(fileName_, bytes);
+  } catch (const EIniFileException &refusal) {
+    return HeldSettingsRefusals::refuse(refusal);
+  }
+  known.unwritten.clear();
+  known.read = WholeRead::Done;
+  known.bytes = std::move(bytes);
+  known.seen = look(fileName_);
+  known.trusted = false; // written just now: compared by its bytes until its times settle
 }
 
 std::string IniFile::ReadString(const std::string &Section, const std::string &Ident,
                                 const std::string &Default) const {
-  return load().value(Section, Ident).value_or(Default);
+  return load()->value(Section, Ident).value_or(Default);
 }
 
 std::int32_t IniFile::ReadInteger(const std::string &Section, const std::string &Ident,
                                   std::int32_t Default) const {
-  const auto text = load().value(Section, Ident);
+  const auto text = load()->value(Section, Ident);
   return text ? StrToIntDef(*text, Default) : Default;
 }
 
 double IniFile::ReadFloat(const std::string &Section, const std::string &Ident,
                           double Default) const {
-  const auto text = load().value(Section, Ident);
+  const auto text = load()->value(Section, Ident);
   if (!text || text->empty())
     return Default;
   double value = 0;
@@ -331,7 +509,7 @@ bool IniFile::ReadBool(const std::string &Section, const std::string &Ident, boo
 
 QString IniFile::ReadString(const std::string &Section, const std::string &Ident,
                             const QString &Default) const {
-  if (const std::optional<std::string> value = load().value(Section, Ident))
+  if (const std::optional<std::string> value = load()->value(Section, Ident))
     return fromWindows1254(*value);
   return Default;
 }
@@ -343,10 +521,7 @@ void IniFile::WriteString(const std::string &Section, const std::string &Ident,
 
 void IniFile::WriteString(const std::string &Section, const std::string &Ident,
                           const std::string &Value) {
-  std::lock_guard lock(fileMutex());
-  IniDocument doc = loadForWrite();
-  doc.setValue(Section, Ident, Value);
-  save(doc);
+  change({Change::Kind::Set, Section, Ident, Value});
 }
 
 void IniFile::WriteInteger(const std::string &Section, const std::string &Ident,
@@ -363,35 +538,29 @@ void IniFile::WriteBool(const std::string &Section, const std::string &Ident, bo
 }
 
 std::vector<std::string> IniFile::ReadSection(const std::string &Section) const {
-  return load().keys(Section);
+  return load()->keys(Section);
 }
 
-std::vector<std::string> IniFile::ReadSections() const { return load().sections(); }
+std::vector<std::string> IniFile::ReadSections() const { return load()->sections(); }
 
 std::vector<std::string> IniFile::ReadSectionValues(const std::string &Section) const {
-  return load().keyValues(Section);
+  return load()->keyValues(Section);
 }
 
 bool IniFile::SectionExists(const std::string &Section) const {
-  return !load().keys(Section).empty();
+  return !load()->keys(Section).empty();
 }
 
 bool IniFile::ValueExists(const std::string &Section, const std::string &Ident) const {
-  return load().value(Section, Ident).has_value();
+  return load()->value(Section, Ident).has_value();
 }
 
 void IniFile::EraseSection(const std::string &Section) {
-  std::lock_guard lock(fileMutex());
-  IniDocument doc = loadForWrite();
-  if (doc.eraseSection(Section))
-    save(doc);
+  change({Change::Kind::EraseSection, Section, {}, {}});
 }
 
 void IniFile::DeleteKey(const std::string &Section, const std::string &Ident) {
-  std::lock_guard lock(fileMutex());
-  IniDocument doc = loadForWrite();
-  if (doc.deleteKey(Section, Ident))
-    save(doc);
+  change({Change::Kind::DeleteKey, Section, Ident, {}});
 }
 
 } // namespace platform

@@ -1,15 +1,18 @@
 // Settings files with Windows profile semantics: sections and keys match ASCII-case-insensitively
-// and keys without their surrounding blanks, values come back trimmed and unquoted, and the file
-// is read (and rewritten) on every call, so several windows can share one file.
+// and keys without their surrounding blanks, values come back trimmed and unquoted. Every call
+// sees the file as it is on disk: it is parsed once and parsed again only when it changed, and
+// every change is written through at once, so several windows and instances can share one file.
 #pragma once
 
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -50,25 +53,54 @@ private:
     Kind kind = Kind::Other;
     std::string name; // section name or key name, trimmed
   };
+  // Where a section's first header stands and where its keys are, so that a lookup costs the
+  // same in a file of ten lines as in one of a hundred thousand. Only the first header of a name
+  // counts, and in it the first line of each key.
+  struct SectionLines {
+    std::size_t header = 0;
+    std::size_t end = 0; // one past its last line: the next header or the end
+    std::unordered_map<std::string, std::size_t> keys; // lower-case name -> line
+  };
   static Line parseLine(std::string text, std::string end);
-  // Index of the first header of the section, or npos.
-  std::size_t findSection(std::string_view section) const;
-  // Index one past the section's last line (the next header or the end).
-  std::size_t sectionEnd(std::size_t header) const;
+  // Rebuilds the index after lines were added or removed.
+  void reindex();
+  const SectionLines *findSection(std::string_view section) const;
+  // Index of the key's line, or npos.
   std::size_t findKey(std::string_view section, std::string_view key) const;
   std::string newLineEnd() const;
 
   std::vector<Line> lines_;
+  std::unordered_map<std::string, SectionLines> index_; // lower-case name -> its first section
 };
 
-// The largest settings file read: hundreds of times beyond what the programs write, and small
-// enough that the many reads of a start take a moment. A larger file reads as empty (every value
-// its default) and is never written over.
+// The largest settings file read or written: hundreds of times beyond what the programs write,
+// and small enough to read and parse in a moment. A larger file reads as empty (every value its
+// default) and is never written over; a change that would take a file past it is not written,
+// so the program never makes its own file unreadable.
 inline constexpr std::size_t SettingsFileLimit = 1024u * 1024u;
 
 // Why the settings file is not read, for the surveyor: too large, or no regular file; nothing
 // when it is read (or simply missing).
 std::optional<std::string> settingsFileRefusal(const std::string &fileName);
+
+// Within its scope, on its thread, a write that the file refuses raises nothing: the change is
+// held for the run like any refused one, the writes after it go on, and the first refusal is
+// kept here for the caller to tell.
+class HeldSettingsRefusals {
+public:
+  HeldSettingsRefusals();
+  ~HeldSettingsRefusals();
+  HeldSettingsRefusals(const HeldSettingsRefusals &) = delete;
+  HeldSettingsRefusals &operator=(const HeldSettingsRefusals &) = delete;
+
+  const std::optional<EIniFileException> &first() const { return first_; }
+  // Called by the writes: raises `refusal` when no scope is open on this thread.
+  static void refuse(const EIniFileException &refusal);
+
+private:
+  HeldSettingsRefusals *outer_;
+  std::optional<EIniFileException> first_;
+};
 
 class IniFile {
 public:
@@ -92,7 +124,10 @@ public:
   // True for any non-zero integer, false for 0, Default for anything else.
   bool ReadBool(const std::string &Section, const std::string &Ident, bool Default) const;
 
-  // Writes raise EIniFileException when the file cannot be written.
+  // Writes raise EIniFileException when the file cannot be written (or is not read, or would grow
+  // past SettingsFileLimit). The change is then kept in memory all the same: every IniFile of
+  // the same name reads it until the program ends, and the next write that reaches the file
+  // stores it too.
   void WriteString(const std::string &Section, const std::string &Ident, const std::string &Value);
   void WriteString(const std::string &Section, const std::string &Ident, const char *Value) {
     WriteString(Section, Ident, std::string(Value));
@@ -116,12 +151,16 @@ public:
   // Every write reaches the file at once; kept for callers that flush explicitly.
   void UpdateFile() {}
 
+  // One change of the document, as the write calls make it.
+  struct Change {
+    enum class Kind { Set, EraseSection, DeleteKey } kind = Kind::Set;
+    std::string section, key, value;
+  };
+
 private:
-  IniDocument load() const;
-  // Reads the file for a change; raises when it exists but cannot be read, since writing would
-  // then lose its contents.
-  IniDocument loadForWrite() const;
-  void save(const IniDocument &doc) const;
+  // The file as it is now, with the changes that could not be written.
+  std::shared_ptr<const IniDocument> load() const;
+  void change(const Change &change);
 
   std::string fileName_;
 };

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -138,8 +139,11 @@ void TFNav::Save1Click(QObject *) {
   if (!saveDrawing(path))
     return;
   AppendAutoEvent("Auto-saved: " + logged(path), EventLogPath());
-  platform::IniFile(platform::SettingsFilePath())
-      .WriteString("FILE", "Last File Saved       ", platform::pathToSetting(path));
+  // A settings file that does not keep the name stops nothing: the memos are written all the same.
+  platform::keepSettings([&path] {
+    platform::IniFile(platform::SettingsFilePath())
+        .WriteString("FILE", "Last File Saved       ", platform::pathToSetting(path));
+  });
   setWindowTitle(QStringLiteral("Tarvik Sondrel - ") + platform::pathText(path));
   if (Windows.fSVP)
     Windows.fSVP->SaveDatedMemosWhileUsed();

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 #include "platform/WholeRecord.h"
 
 #include <QLabel>
@@ -45,35 +46,44 @@ void TFNav::btEventAddClick(QObject *) {
   // count starts again at 1, as after Reset Event, and the log says so.
   const bool restarted = number < 0 || number == std::numeric_limits<int>::max();
   number = restarted ? 1 : number + 1;
-  State.EventLayer = fcad->LayerFindByName(QStringLiteral("event_number"));
-  // An event without a current fix has no place on the map: a silent receiver's last position
-  // is not where the boat is now, as for the depth lines.
-  if (const auto grid = GridOfFix())
-    fcad->AddEventLabel(grid->Easting, grid->Northing, number);
-  else
-    PostStatusMessage(QStringLiteral("Event ") + QString::number(number) +
-                      QStringLiteral(" marked without a GPS fix: it has no position."));
-  ini.WriteInteger("EVENTS", "Event Number", number);
+  // The moment and the place of the press, before anything may ask the surveyor a question.
+  const auto grid = GridOfFix();
+  const std::string record = MarkEventRecord(number);
+  // The number is taken before the record is written, so that no two records share one; a
+  // settings file that does not keep it still counts on for the rest of the session.
+  platform::keepSettings([&ini, number] { ini.WriteInteger("EVENTS", "Event Number", number); });
 
   const std::string path = EventLogPath();
   if (restarted)
     AppendAutoEvent("Event number was reset.", path);
-  const platform::AppendOutcome outcome =
-      platform::appendWholeRecord(path, {}, MarkEventRecord(number));
-  // The number is stored and the label drawn; the surveyor must know the record is missing.
-  if (!outcome)
+  const platform::AppendOutcome outcome = platform::appendWholeRecord(path, {}, record);
+  // The map shows only events the log has; the surveyor must know this one is missing.
+  if (!outcome) {
     platform::MessageDlg(QStringLiteral("Event ") + QString::number(number) +
                              QStringLiteral(" could not be written to ") +
                              platform::pathText(path) + QStringLiteral(": ") +
-                             QString::fromLocal8Bit(outcome.reason()) + QStringLiteral("."),
+                             QString::fromLocal8Bit(outcome.reason()) +
+                             QStringLiteral(". It is not marked on the map."),
                          mtError, mbOK);
+    return;
+  }
+  State.EventLayer = fcad->LayerFindByName(QStringLiteral("event_number"));
+  // An event without a current fix has no place on the map: a silent receiver's last position
+  // is not where the boat is now, as for the depth lines.
+  if (grid)
+    fcad->AddEventLabel(grid->Easting, grid->Northing, number);
+  else
+    PostStatusMessage(QStringLiteral("Event ") + QString::number(number) +
+                      QStringLiteral(" marked without a GPS fix: it has no position."));
 }
 
 void TFNav::btEventResetClick(QObject *) {
   if (platform::MessageDlg(QStringLiteral("Event ID will restart from 1 again. Continue?"),
                            mtWarning, mbYesNo) != mrYes)
     platform::Abort();
-  platform::IniFile(platform::SettingsFilePath()).WriteInteger("EVENTS", "Event Number", 0);
+  platform::keepSettings([] {
+    platform::IniFile(platform::SettingsFilePath()).WriteInteger("EVENTS", "Event Number", 0);
+  });
   AppendAutoEvent("Event number was reset.", EventLogPath());
 }
 

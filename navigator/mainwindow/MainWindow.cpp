@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/Styles.h"
+#include "platform/UnkeptSettings.h"
 #include "positioning/TarvikSerialGPS.h"
 
 #include <QApplication>
@@ -298,6 +299,7 @@ void TFNav::FormShow(QObject *) {
     const QString text = platform::pathText(*refusal);
     navigator::showInMessageWindow(Windows, text);
     platform::MessageDlg(text, mtWarning, mbOK);
+    platform::settingsNoticeTold();
   }
   std::string lastFile;
   try {

@@ -2,6 +2,7 @@
 
 #include "platform/Abort.h"
 #include "platform/Dialogs.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -38,10 +39,17 @@ void UnsavedOnExit::collectShown(const std::function<void()> &steps) {
         QCoreApplication::instance(), [text] { platform::showException(text); },
         Qt::QueuedConnection);
   });
+  // A window that tells of a settings file it could not write is listed with the rest.
+  platform::SettingsNoticeDisplay previousNotice =
+      platform::setSettingsNoticeDisplay([this](const QString &text) { add(text); });
   struct Restore {
     platform::ExceptionDisplay &display;
-    ~Restore() { platform::setExceptionDisplay(display); }
-  } restore{previous};
+    platform::SettingsNoticeDisplay &notice;
+    ~Restore() {
+      platform::setExceptionDisplay(display);
+      platform::setSettingsNoticeDisplay(notice);
+    }
+  } restore{previous, previousNotice};
   attempt(steps);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -176,10 +177,12 @@ void TfRunline1::bGenerateClick(QObject *) {
     return;
   }
   GenerateRunlines();
-  platform::IniFile ini(platform::SettingsFilePath());
-  ini.WriteString(kSection, "Spacing", eSpacing->text());
-  ini.WriteString(kSection, "Length", eLength->text());
-  ini.WriteBool(kSection, "Perpendicular", rbPerpendicular->isChecked());
+  platform::keepSettings([this] {
+    platform::IniFile ini(platform::SettingsFilePath());
+    ini.WriteString(kSection, "Spacing", eSpacing->text());
+    ini.WriteString(kSection, "Length", eLength->text());
+    ini.WriteBool(kSection, "Perpendicular", rbPerpendicular->isChecked());
+  });
 }
 
 void TfRunline1::bClearClick(QObject *) {

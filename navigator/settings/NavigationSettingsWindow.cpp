@@ -11,6 +11,7 @@
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -157,6 +158,10 @@ void TNavset::FormShow() {
 
 void TNavset::FormCloseQuery(bool &CanClose) {
   CanClose = true;
+  platform::keepSettings([this] { writeSettings(); });
+}
+
+void TNavset::writeSettings() {
   platform::IniFile ini(platform::SettingsFilePath());
   ini.WriteString(section, "VesselWidth", VesselWidth->text());
   ini.WriteString(section, "TrackWidth", TrackWidth->text());
@@ -172,7 +177,9 @@ void TNavset::FormCloseQuery(bool &CanClose) {
   SaveFormPlacement(this);
 }
 
-void TNavset::FormHide() { SaveFormPlacement(this); }
+void TNavset::FormHide() {
+  platform::keepSettings([this] { SaveFormPlacement(this); });
+}
 
 void TNavset::fcadColorChange() {
   if (TTarvikCanvas *canvas = Windows.Main ? Windows.Main->planCanvas() : nullptr)

@@ -67,4 +67,8 @@ protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+
+private:
+  // The window's section and placement, as its close stores them.
+  void writeSettings();
 };

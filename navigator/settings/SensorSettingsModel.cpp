@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -404,6 +405,12 @@ void SensorSettingsModel::repaintCanvas() {
 // ---- Save and lock
 
 void SensorSettingsModel::LockStateCheck1Click() {
+  // A settings file that does not keep them holds them for the session: the pages lock, and
+  // Start takes the geodesy shown as the saved one.
+  platform::keepSettings([this] { saveAndLock(); });
+}
+
+void SensorSettingsModel::saveAndLock() {
   platform::IniFile ini(SettingsFile);
   ini.WriteBool(lockSection, "Lock Settings", Values.LockStateCheck1);
   if (!Values.LockStateCheck1) {

@@ -134,6 +134,8 @@ public:
   std::optional<QString> UnsavedGeodesy() const;
 
 private:
+  // SAVE & LOCK (or the unlock) itself: writes every section and locks the pages.
+  void saveAndLock();
   void clickAction(bool SensorSettingsValues::*box);
   void enableSettingsPages(bool enabled);
   void readPortSections();

@@ -11,6 +11,7 @@
 #include "platform/GdiCanvas.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -68,10 +69,12 @@ void TfCanvas::FormShow(QObject *) {
 }
 
 void TfCanvas::FormCloseQuery(QObject *, bool &CanClose) {
-  platform::IniFile ini(platform::SettingsFilePath());
-  ini.WriteInteger("ECHOGRAM", "DataWidth", DataWidth);
-  ini.WriteInteger("ECHOGRAM", "Interval", Interval);
-  SaveFormPlacement(this);
+  platform::keepSettings([this] {
+    platform::IniFile ini(platform::SettingsFilePath());
+    ini.WriteInteger("ECHOGRAM", "DataWidth", DataWidth);
+    ini.WriteInteger("ECHOGRAM", "Interval", Interval);
+    SaveFormPlacement(this);
+  });
   CanClose = true;
 }
 

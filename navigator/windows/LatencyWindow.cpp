@@ -3,6 +3,7 @@
 #include "platform/Abort.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,8 +71,11 @@ void TfLatency::FormCreate(QObject *) {
 }
 
 void TfLatency::eLatencyTolChange(QObject *) {
-  platform::IniFile(platform::SettingsFilePath())
-      .WriteString("LATENCY", "eLatencyTol", eLatencyTol->text());
+  // Written at every keystroke: a file that refuses it is told once, not at each key.
+  platform::keepSettings([this] {
+    platform::IniFile(platform::SettingsFilePath())
+        .WriteString("LATENCY", "eLatencyTol", eLatencyTol->text());
+  });
 }
 
 int TfLatency::Tolerance() const {

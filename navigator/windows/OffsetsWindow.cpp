@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UnkeptSettings.h"
 #include "platform/WholeRecord.h"
 
 #include <QCheckBox>
@@ -315,18 +316,20 @@ void TOffsets::BitBtn1Click(QObject *) {
                 {"Tide Height  ", values.TideHt},   {"Time         ", values.Time},
                 {"Surveyor     ", values.Surveyor}, {"SurveyBoat   ", values.SurveyBoat},
                 {"SurveyLocation", values.Location}};
+  // A settings file that does not keep them holds them for the session, and the survey starts.
   for (const auto &s : stored)
-    ini.WriteString(section, s.key, platform::toAnsi(s.value));
+    platform::keepSettings(
+        [&ini, &s] { ini.WriteString(section, s.key, platform::toAnsi(s.value)); });
 
   // A click from code leaves the button as it is; the GPS port's connect handler presses it.
   if (Windows.Main)
     Windows.Main->startAcquisition();
-  SaveFormPlacement(this);
+  platform::keepSettings([this] { SaveFormPlacement(this); });
   hide();
 }
 
 void TOffsets::BitBtn3Click(QObject *) {
-  SaveFormPlacement(this);
+  platform::keepSettings([this] { SaveFormPlacement(this); });
   hide();
 }
 

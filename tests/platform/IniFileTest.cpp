@@ -159,7 +159,9 @@ TEST(IniFile, WriteFailuresRaiseNamingTheFile) {
   std::filesystem::create_directory(dir.file("folder.INI"));
   IniFile onFolder(dir.file("folder.INI"));
   EXPECT_THROW(onFolder.WriteString("A", "b", "c"), EIniFileException);
-  EXPECT_EQ(onFolder.ReadString("A", "b", "d"), "d");
+  // The refused change holds for the rest of the run, and the folder stays a folder.
+  EXPECT_EQ(IniFile(dir.file("folder.INI")).ReadString("A", "b", "d"), "c");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.INI")));
 }
 
 // A settings file of any size: one beyond the bound reads as defaults at once, is said, and is

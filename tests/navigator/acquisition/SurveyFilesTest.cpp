@@ -232,7 +232,9 @@ TEST_F(SurveyFilesTest, AMarkEventThatTheLogRefusesIsReportedWithItsNumber) {
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Event 1 could not be written to ") +
                                             QString::fromStdString(log) +
-                                            QStringLiteral(": Not a regular file."));
+                                            QStringLiteral(": Not a regular file. It is not "
+                                                           "marked on the map."));
+  EXPECT_TRUE(nav.fcad->EventLabels.empty()) << "the map shows no event the log lacks";
   EXPECT_EQ(
       platform::IniFile(platform::SettingsFilePath()).ReadInteger("EVENTS", "Event Number", 0), 1);
 }

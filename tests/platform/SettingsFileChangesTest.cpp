@@ -1,0 +1,217 @@
+// Settings files as a run sees them: read once and again when they change on disk, never grown
+// past what the program reads, and changes the file refuses held until the program ends, told
+// to the surveyor once.
+#include "platform/IniFile.h"
+#include "platform/UnkeptSettings.h"
+
+#include "support/ScriptedDialogs.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+
+using namespace platform;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+// A file of exactly `size` bytes whose first section is [A] with b=stored, then a comment.
+void writeFileOfSize(const std::string &path, std::size_t size) {
+  const std::string head = "[A]\nb=stored\n;";
+  writeFile(path, head + std::string(size - head.size() - 1, 'x') + "\n");
+}
+
+// The program's own changes never take its file past the bound: a file at the bound stays
+// readable whatever is written, and what could not be written holds for the run.
+TEST(SettingsFileChanges, AChangeThatWouldPassTheBoundIsNotWrittenAndTheFileStillReads) {
+  TempDir dir;
+  const struct {
+    const char *what;
+    const char *section, *key, *value;
+    bool written;
+  } cases[] = {
+      {"a new key", "FILE", "Last File Saved       ", "/a/b.zrv", false},
+      {"a longer value", "A", "b", "stored longer", false},
+      {"a value as long", "A", "b", "STORED", true},
+      {"a shorter value", "A", "b", "s", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // A file of its own: a change held for the run is written with the next one.
+    const std::string path = dir.file(std::string(c.what) + ".INI");
+    writeFileOfSize(path, SettingsFileLimit);
+    const std::string before = readFile(path);
+    IniFile ini(path);
+    ASSERT_EQ(ini.ReadString("A", "b", "default"), "stored");
+    if (c.written) {
+      EXPECT_NO_THROW(ini.WriteString(c.section, c.key, c.value));
+      EXPECT_NE(readFile(path), before);
+    } else {
+      try {
+        ini.WriteString(c.section, c.key, c.value);
+        ADD_FAILURE() << "written past the bound";
+      } catch (const EIniFileException &e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("1 MB"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(readFile(path), before) << "kept byte for byte";
+    }
+    EXPECT_LE(std::filesystem::file_size(path), SettingsFileLimit);
+    EXPECT_FALSE(settingsFileRefusal(path).has_value()) << "the next start reads it";
+    // Every reader of the name, as every window is one, sees the change for the rest of the run.
+    EXPECT_EQ(IniFile(path).ReadString(c.section, c.key, ""), c.value);
+  }
+}
+
+// A file the program does not read or write (beyond the bound, a pipe, a folder): every change
+// is held for the run and read back by every reader of the name; once the file can be written
+// again, the next change stores everything held.
+TEST(SettingsFileChanges, ChangesARefusedFileCannotTakeHoldForTheRunAndReachItOnceItCan) {
+  const struct {
+    const char *what;
+    std::function<void(const std::string &)> refuse;
+    std::function<void(const std::string &)> mend;
+  } cases[] = {
+      {"beyond the bound",
+       [](const std::string &p) {
+         writeFile(p, "[A]\nb=stored\n");
+         std::filesystem::resize_file(p, std::uintmax_t(1) << 30);
+       },
+       [](const std::string &p) { std::filesystem::resize_file(p, 13); }},
+      {"a pipe", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       [](const std::string &p) { std::filesystem::remove(p); }},
+      {"a folder", [](const std::string &p) { std::filesystem::create_directory(p); },
+       [](const std::string &p) { std::filesystem::remove(p); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("refused.INI");
+    c.refuse(path);
+    const auto size = std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0;
+    EXPECT_THROW(IniFile(path).WriteInteger("EVENTS", "Event Number", 7), EIniFileException);
+    EXPECT_THROW(IniFile(path).WriteString("FILE", "Last File Saved       ", "/x.zrv"),
+                 EIniFileException);
+    EXPECT_EQ(IniFile(path).ReadInteger("EVENTS", "Event Number", 0), 7);
+    EXPECT_EQ(IniFile(path).ReadString("FILE", "Last File Saved", ""), "/x.zrv");
+    if (size)
+      EXPECT_EQ(std::filesystem::file_size(path), size) << "never written over";
+
+    c.mend(path);
+    IniFile(path).WriteInteger("EVENTS", "Event Number", 8);
+    const std::string stored = readFile(path);
+    EXPECT_NE(stored.find("Event Number=8"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Last File Saved       =/x.zrv"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("Event Number=7"), std::string::npos) << "held once, the latest";
+  }
+}
+
+// Another program (or a surveyor's editor) that rewrites the file is seen at the next read, also
+// when the rewrite keeps the size and comes within the file clock's step.
+TEST(SettingsFileChanges, EveryRewriteOnDiskIsSeenAtTheNextRead) {
+  TempDir dir;
+  const std::string path = dir.file("shared.INI");
+  const struct {
+    const char *what;
+    std::function<void()> rewrite;
+    std::string expected;
+  } cases[] = {
+      {"same size, in place", [&] { writeFile(path, "[A]\nb=2\n"); }, "2"},
+      {"renamed over it",
+       [&] {
+         writeFile(dir.file("new.INI"), "[A]\nb=3\n");
+         std::filesystem::rename(dir.file("new.INI"), path);
+       },
+       "3"},
+      {"removed", [&] { std::filesystem::remove(path); }, "default"},
+      {"written again", [&] { writeFile(path, "[A]\nb=4\n"); }, "4"},
+      {"a pipe put there",
+       [&] {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+       },
+       "default"},
+  };
+  writeFile(path, "[A]\nb=1\n");
+  const IniFile ini(path);
+  ASSERT_EQ(ini.ReadString("A", "b", "default"), "1");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.rewrite();
+    EXPECT_EQ(ini.ReadString("A", "b", "default"), c.expected);
+  }
+}
+
+// Lookups go by an index of the sections and keys, which every change keeps right.
+TEST(SettingsFileChanges, LookupsHoldAcrossRepeatedSectionsAndChangesThatMoveLines) {
+  TempDir dir;
+  const std::string path = dir.file("index.INI");
+  std::string bytes = "[GYRO]\nGyro Enabled=1\n";
+  for (int i = 0; i < 1000; ++i)
+    bytes += "[gyro]\nGyro Enabled=0\nOnlyLater=1\n";
+  bytes += "[LAST]\nk=v\n";
+  writeFile(path, bytes);
+  IniFile ini(path);
+  EXPECT_TRUE(ini.ReadBool("Gyro", "GYRO ENABLED", false)) << "the first section counts";
+  EXPECT_EQ(ini.ReadString("GYRO", "OnlyLater", "none"), "none");
+  EXPECT_EQ(ini.ReadString("NOWHERE", "k", "none"), "none");
+  ini.WriteString("FIRST", "x", "1");    // appended at the end
+  ini.WriteString("GYRO", "Added", "2"); // inserted early: every later line moves
+  EXPECT_EQ(ini.ReadString("LAST", "k", ""), "v");
+  EXPECT_EQ(ini.ReadString("FIRST", "x", ""), "1");
+  EXPECT_EQ(ini.ReadString("gyro", "added", ""), "2");
+  EXPECT_EQ(ini.ReadSection("GYRO"), (std::vector<std::string>{"Gyro Enabled", "Added"}));
+  ini.EraseSection("GYRO"); // every section of the name
+  EXPECT_EQ(ini.ReadString("GYRO", "Gyro Enabled", "gone"), "gone");
+  EXPECT_EQ(readFile(path).find("[gyro]"), std::string::npos);
+  EXPECT_EQ(ini.ReadString("LAST", "k", ""), "v");
+  ini.DeleteKey("LAST", "k");
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"LAST", "FIRST"}));
+  EXPECT_EQ(ini.ReadString("FIRST", "x", ""), "1");
+}
+
+// A command that meets a settings file it cannot write goes on; the surveyor hears of it once a
+// run, and not at all when the start already said the file is not kept.
+TEST(UnkeptSettings, ARefusedWriteIsToldOnceARunAndTheCommandGoesOn) {
+  TempDir dir;
+  const std::string path = dir.file("folder.INI");
+  std::filesystem::create_directory(path);
+  IniFile ini(path);
+  testsupport::ScriptedDialogs dialogs;
+  dialogs.answer(mrOk);
+  beginSettingsSession();
+  int ran = 0;
+  EXPECT_FALSE(keepSettings([&] {
+    ++ran;
+    ini.WriteInteger("EVENTS", "Event Number", 1);
+  }));
+  EXPECT_FALSE(keepSettings([&] {
+    ++ran;
+    ini.WriteInteger("EVENTS", "Event Number", 2);
+  }));
+  EXPECT_TRUE(keepSettings([&] { ++ran; }));
+  EXPECT_EQ(ran, 3);
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].type, mtWarning);
+  EXPECT_TRUE(dialogs.messages()[0].text.contains(QString::fromStdString(path)));
+  EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("not being kept")));
+
+  beginSettingsSession(); // the next run tells again
+  dialogs.answer(mrOk);
+  keepSettings([&] { ini.WriteInteger("EVENTS", "Event Number", 3); });
+  EXPECT_EQ(dialogs.messages().size(), 2u);
+
+  beginSettingsSession();
+  settingsNoticeTold(); // the start said it
+  keepSettings([&] { ini.WriteInteger("EVENTS", "Event Number", 4); });
+  EXPECT_EQ(dialogs.messages().size(), 2u);
+  EXPECT_EQ(ini.ReadInteger("EVENTS", "Event Number", 0), 4);
+}
+
+} // namespace
