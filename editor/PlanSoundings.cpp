@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/GdiCanvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPoint>
 #include <QRegion>
@@ -161,6 +162,26 @@ bool trackHides(const QImage &track, QPoint anchor, qsizetype characters, int al
       return true;
   }
   return false;
+}
+
+// The pixels of a label's glyphs as TQText writes it at the anchor, and one more all round:
+// the plate laid under it. The empty rows above and below the glyphs are left out, so that a
+// label's own track line along its top edge stays whole.
+QRect labelRect(platform::GdiCanvas &g, const PlanSoundings::Style &s, QPoint anchor,
+                const QString &text) {
+  g.Font.Name = s.fontName;
+  g.Font.Size = 10;
+  g.Font.Bold = s.bold;
+  g.Font.Italic = s.italic;
+  g.Font.Orientation = 0;
+  const QFontMetrics fm(g.qFont());
+  const int tw = g.TextWidth(text);
+  const int th = g.TextHeight(text);
+  const int ox = s.alignH == 1 ? -(tw / 2) : s.alignH == 2 ? -tw : 0;
+  const int oy = s.alignV == 1 ? -(th / 2) : s.alignV == 2 ? -th : 0;
+  return fm.tightBoundingRect(text)
+      .translated(anchor.x() + ox, anchor.y() + oy + fm.ascent())
+      .adjusted(-1, -1, 1, 1);
 }
 
 } // namespace
@@ -501,6 +522,12 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
         return trackHides(*track, pixelOf(l.index), l.text.size(), s.alignH, s.alignV);
       });
     }
+    if (!s.keepClear.empty())
+      std::erase_if(labels, [&](const Label &l) {
+        const QRect r = labelRect(g, s, pixelOf(l.index), l.text);
+        return std::any_of(s.keepClear.begin(), s.keepClear.end(),
+                           [&](const QRect &k) { return k.intersects(r); });
+      });
     for (const Label &l : labels)
       shownLabels_.push_back(l.index);
     labelsDrawn_ = static_cast<int>(labels.size());
@@ -514,6 +541,11 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   label.AlignV = s.alignV;
   for (Label &l : labels) {
     const strPoint &p = pts[l.index];
+    // The plate first: the track under the text gives way to the background.
+    const QRect plate = labelRect(g, s, pixelOf(l.index), l.text);
+    g.Brush.Color = s.background;
+    g.Brush.Style = bsSolid;
+    g.FillRect(plate.left(), plate.top(), plate.right() + 1, plate.bottom() + 1);
     label.X = p.X;
     label.Y = p.Y;
     label.DisplayText = std::move(l.text);
