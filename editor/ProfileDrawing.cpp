@@ -134,28 +134,32 @@ void clGraph::drawLimitLines(ProfileImage &image) {
   const int my = pixel(image.cursor.mouseY);
   // A label starts 40 pixels from the right edge, or further left when it is wider than that
   // (heights near 1e15 have 19 characters), so that it is never cut by the edge.
+  // A line ends 10 pixels before its label: a wider label moved left shortens its line rather
+  // than starting on it, where the line (in the label's colour) would hide its minus sign.
   const int topX = std::min(W - 40, W - 1 - c.TextWidth(topLabel));
   const int bottomX = std::min(W - 40, W - 1 - c.TextWidth(bottomLabel));
+  const int topEnd = std::min(W - 50, topX - 10);
+  const int bottomEnd = std::min(W - 50, bottomX - 10);
   if (!draggingTop) {
     c.Pen.Color = limitLineColor;
-    line(c, 0, 20, W - 50, 20);
+    line(c, 0, 20, topEnd, 20);
     transparent(c);
     c.TextOut(topX, 20 - 6, topLabel);
   } else if (image.cursor.mouseY < H / 2) {
     c.Pen.Color = dragLineColor;
-    line(c, 0, my, W - 50, my);
+    line(c, 0, my, topEnd, my);
     transparent(c);
     c.TextOut(topX, my - 6, topLabel);
   }
   const int by = pixel(bottomLineY);
   if (!draggingBottom) {
     c.Pen.Color = limitLineColor;
-    line(c, 0, by, W - 50, by);
+    line(c, 0, by, bottomEnd, by);
     transparent(c);
     c.TextOut(bottomX, by - 6, bottomLabel);
   } else if (image.cursor.mouseY > H / 2) {
     c.Pen.Color = dragLineColor;
-    line(c, 0, my, W - 50, my);
+    line(c, 0, my, bottomEnd, my);
     transparent(c);
     c.TextOut(bottomX, my - 6, bottomLabel);
   }

@@ -101,6 +101,62 @@ TEST(ProfileDrawing, LimitLabelsAreNeverCutByTheRightEdge) {
   }
 }
 
+// A label too wide to start 40 pixels from the edge is moved left; the limit line, drawn in the
+// label's own colour, must then stop short of it, or the line's row runs through the minus sign
+// and "-1046.72" reads as a height above zero. Every row of each label counts, the line's too:
+// the label's ink right of where the line ends is all of the label's ink.
+TEST(ProfileDrawing, WideLimitLabelsKeepTheirMinusSign) {
+  struct Case {
+    double topLabel;
+    const char *text;
+  };
+  for (const Case c : {Case{-1046.72, "-1046.72"}, Case{-1e15, "-1E15"},
+                       Case{-987654321012345.0, "-987654321012345.00"}}) {
+    SCOPED_TRACE(c.text);
+    Surface s(600, 440);
+    SoundingList points;
+    strCursor cursor;
+    clGraph g;
+    // The top line's height is the top plus a quarter of the 20 pixels above it.
+    g.top = c.topLabel - 5;
+    g.bottom = g.top - 100;
+    ProfileImage img = s.profile(points, cursor);
+    g.updateScales(img);
+    g.clearProfile(img);
+    g.drawLimitLines(img);
+    s.canvas.end();
+    for (const int lineRow : {20, 420}) {
+      const QString label = QString::fromStdString(platform::FloatToStrF(
+          g.heightAt(lineRow, 440), platform::ffFixed, 15, 2, platform::FormatSettings::classic()));
+      if (lineRow == 20)
+        ASSERT_EQ(label.toStdString(), c.text);
+      ASSERT_TRUE(label.startsWith('-'));
+      const int height = s.canvas.TextHeight(label);
+      QImage whole(s.canvas.TextWidth(label) + 20, height, QImage::Format_RGB32);
+      whole.fill(Qt::white);
+      platform::GdiCanvas reference(whole);
+      reference.Font = s.canvas.Font;
+      reference.Brush.Style = bsClear;
+      reference.TextOut(10, 0, label);
+      reference.end();
+      auto ink = [&](const QImage &image, int top, int fromX) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+          for (int x = fromX; x < image.width(); ++x)
+            n += image.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+      };
+      int lineEnd = 0;
+      while (lineEnd < s.image.width() && s.image.pixel(lineEnd, lineRow) != qRgb(255, 255, 255))
+        ++lineEnd;
+      ASSERT_GT(lineEnd, 100) << "the limit line is drawn";
+      const int expected = ink(whole, 0, 0);
+      ASSERT_GT(expected, 0);
+      EXPECT_EQ(ink(s.image, lineRow - 6, lineEnd), expected) << "line row " << lineRow;
+    }
+  }
+}
+
 TEST(ProfileDrawing, PointsSegmentsDotsAndCrosses) {
   Surface s(1000, 440);
   SoundingList points;
