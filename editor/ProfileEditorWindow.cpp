@@ -290,6 +290,8 @@ int TfEditing::imageHeight() const { return iMain->height(); }
 void TfEditing::pointsChanged() {
   ++pointsRevision_;
   changedSinceDrawn_.markAll();
+  changedSincePushed_.markAll();
+  selectedSpan_.markAll();
   invalidateProfile();
   if (windows_.fPlanView)
     windows_.fPlanView->soundingsChanged();
@@ -298,6 +300,7 @@ void TfEditing::pointsChanged() {
 void TfEditing::pointsChanged(std::size_t from, std::size_t to) {
   ++pointsRevision_;
   changedSinceDrawn_.widen(from, to);
+  changedSincePushed_.widen(from, to);
   invalidateProfile();
   if (windows_.fPlanView)
     windows_.fPlanView->soundingsChanged(from, to);

@@ -173,6 +173,12 @@ private:
   std::uint64_t pointsRevision_ = 0;
   // The soundings changed since the profile last drew them.
   ChangedRange changedSinceDrawn_ = ChangedRange::whole();
+  // The soundings changed since the undo history last took a state: what its next push and
+  // undo compare.
+  ChangedRange changedSincePushed_ = ChangedRange::whole();
+  // No sounding outside this range carries the selection flag: clearing the selection and the
+  // selection edits walk it alone.
+  ChangedRange selectedSpan_ = ChangedRange::whole();
   int wheelRemainder_ = 0;
   // The canvas state and the picture below the cursor, kept from one redraw to the next.
   ProfileRedraw redraw_;
