@@ -560,8 +560,9 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     return false;
   const SoundingList &pts = *points_;
   const std::size_t n = pts.size();
-  // An edit changes a few soundings; past this many the whole picture is drawn again.
-  constexpr std::size_t fewChanges = 64;
+  // An edit changes a few soundings, a selection edit a band of them; past this many the whole
+  // picture is drawn again.
+  constexpr std::size_t fewChanges = 4096;
   std::vector<std::size_t> changed;
   const std::size_t from = changed_.begin(n), to = changed_.end(n);
   for (std::size_t i = from; i < to; ++i)
