@@ -62,6 +62,21 @@ int shortestLabel(double z) {
   return digits + 3 + sign;
 }
 
+// The length of a height's label, as the text FloatToStrF gives it (fixed, 2 decimals), without
+// writing it where the rounding to 2 decimals cannot carry into another digit or sign.
+std::size_t labelLength(double z) {
+  const double a = std::fabs(z);
+  bool nearCarry = !(a < 999999.0) || a < 0.01;
+  for (double p = 10.0; p <= 1e6 && !nearCarry; p *= 10.0)
+    nearCarry = std::fabs(a - p) < 0.01;
+  if (nearCarry)
+    return platform::FloatToStrF(z, platform::ffFixed, 6, 2).size();
+  std::size_t digits = 1;
+  for (double p = 10.0; a >= p; p *= 10.0)
+    ++digits;
+  return (z < 0 ? 1 : 0) + digits + 3;
+}
+
 int cellsFor(double span, double side) {
   if (!(span > 0) || !(side > 0))
     return 1;
@@ -560,9 +575,9 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     return false;
   const SoundingList &pts = *points_;
   const std::size_t n = pts.size();
-  // An edit changes a few soundings, a selection edit a band of them; past this many the whole
-  // picture is drawn again.
-  constexpr std::size_t fewChanges = 4096;
+  // An edit changes a few soundings, a selection edit a band of them; past this share of the
+  // list the whole picture is drawn again.
+  const std::size_t fewChanges = std::max<std::size_t>(4096, n / 8);
   std::vector<std::size_t> changed;
   const std::size_t from = changed_.begin(n), to = changed_.end(n);
   for (std::size_t i = from; i < to; ++i)
@@ -572,12 +587,11 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
       changed.push_back(i);
     }
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
-  auto label = [&](double z) { return platform::FloatToStrF(z, platform::ffFixed, 6, 2); };
   QRect dirty;
   const int pad = std::abs(s.trackWidth) + 3;
   for (std::size_t i : changed) {
     // A label of another length would change which labels can be read.
-    if (pts[i].Z != shownZ_[i] && label(pts[i].Z).size() != label(shownZ_[i]).size())
+    if (pts[i].Z != shownZ_[i] && labelLength(pts[i].Z) != labelLength(shownZ_[i]))
       return false;
     if (!placed(i))
       continue;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -184,5 +185,10 @@ private:
   ProfileRedraw redraw_;
   std::uint64_t processedRevision_ = ~std::uint64_t(0);
   double processedCache_ = 0.0;
+  // The share of processed or deleted soundings, counted again only where they changed: each
+  // sounding's flag as last counted, their count, and the soundings changed since.
+  std::vector<std::uint8_t> processedSeen_;
+  std::size_t processedCount_ = 0;
+  ChangedRange changedSinceCounted_ = ChangedRange::whole();
   bool undoLimitReported_ = false;
 };

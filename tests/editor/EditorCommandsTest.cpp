@@ -244,4 +244,54 @@ TEST(EditorCommands, InterpolateWithoutBothNeighboursChangesNothing) {
   EXPECT_EQ(e.undoStack.count(), 1u);
 }
 
+// A surveyor's cycles through the mouse: click (the selection cleared), drag a band, an edit;
+// bands far apart, the edits walking their selections. The counts follow every step, a click
+// leaves no selection flag anywhere, and the undos give back each state the edits found.
+TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
+  Editor ed;
+  ed.open("cycles.txt", editortest::line(3000, [](int i) { return -10.0 - (i % 23) * 0.2; }));
+  TfEditing &e = ed.e();
+  const int W = e.imageWidth(), H = e.imageHeight();
+  std::vector<SoundingList> states;
+  auto selectBand = [&](int first, int count) {
+    e.graph.firstIndex = first;
+    e.graph.pixelsPerPoint = double(W) / count;
+    e.iMainMouseMove(0, 1, 1);
+    e.iMainClick();
+    for (const strPoint &p : e.points)
+      ASSERT_EQ(p.selected, 0);
+    e.iMainMouseDown(0, 0, 1, 1);
+    e.iMainMouseMove(0, W - 1, H - 1);
+    e.iMainMouseUp(0, 0, W - 1, H - 1);
+    ASSERT_GT(e.graph.selectedCount, 0);
+  };
+  e.graph.top = 0;
+  e.graph.bottom = -20;
+  e.graph.unitsPerPixel = 20.0 / H;
+  const struct {
+    int first, count;
+    void (TfEditing::*edit)();
+  } cycles[] = {{2500, 300, &TfEditing::DeleteSelection1Click},
+                {10, 200, &TfEditing::SmoothSelection1Click},
+                {1200, 900, &TfEditing::DeleteSelection1Click},
+                {2600, 100, &TfEditing::RestoreSelection1Click},
+                {5, 2990, &TfEditing::DeleteSelection1Click}};
+  for (const auto &c : cycles) {
+    selectBand(c.first, c.count);
+    states.push_back(e.points);
+    (e.*c.edit)();
+    EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points));
+  }
+  EXPECT_GT(e.graph.deletedCount, 2000);
+  for (std::size_t k = states.size(); k-- > 0;) {
+    e.toolUndoClick();
+    EXPECT_EQ(e.points, states[k]) << k;
+    EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points)) << k;
+  }
+  // A click after the undos clears the selection the oldest state held.
+  e.iMainClick();
+  for (const strPoint &p : e.points)
+    ASSERT_EQ(p.selected, 0);
+}
+
 } // namespace
