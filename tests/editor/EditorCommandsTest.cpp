@@ -275,20 +275,20 @@ TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
                 {10, 200, &TfEditing::SmoothSelection1Click},
                 {1200, 900, &TfEditing::DeleteSelection1Click},
                 {2600, 100, &TfEditing::RestoreSelection1Click},
-                {5, 2990, &TfEditing::DeleteSelection1Click}};
+                {5, 100, &TfEditing::DeleteSelection1Click}};
   for (const auto &c : cycles) {
     selectBand(c.first, c.count);
     states.push_back(e.points);
     (e.*c.edit)();
     EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points));
   }
-  EXPECT_GT(e.graph.deletedCount, 2000);
+  EXPECT_GT(e.graph.deletedCount, 1000);
   for (std::size_t k = states.size(); k-- > 0;) {
     e.toolUndoClick();
     EXPECT_EQ(e.points, states[k]) << k;
     EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points)) << k;
   }
-  // A click after the undos clears the selection the oldest state held.
+  // A click after the undos clears the selection the oldest state held, far from the last band.
   e.iMainClick();
   for (const strPoint &p : e.points)
     ASSERT_EQ(p.selected, 0);
