@@ -54,14 +54,24 @@ public:
           pixels_.push_back({x - centre, y - centre, b});
       }
   }
-  // False when the mark would reach past the image: the caller draws it instead.
+  // A mark reaching past the image puts down the pixels within it, as drawing it does (the
+  // profile's canvas is never clipped); false when it lies wholly outside.
   bool stamp(QImage &image, int x, int y) const {
-    if (x - reach < 0 || y - reach < 0 || x + reach >= image.width() || y + reach >= image.height())
+    const int w = image.width(), h = image.height();
+    if (x + reach < 0 || y + reach < 0 || x - reach >= w || y - reach >= h)
       return false;
     QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    for (const Pixel &p : pixels_)
-      bits[(y + p.dy) * stride + x + p.dx] = p.color;
+    if (x - reach >= 0 && y - reach >= 0 && x + reach < w && y + reach < h) {
+      for (const Pixel &p : pixels_)
+        bits[(y + p.dy) * stride + x + p.dx] = p.color;
+      return true;
+    }
+    for (const Pixel &p : pixels_) {
+      const int px = x + p.dx, py = y + p.dy;
+      if (px >= 0 && py >= 0 && px < w && py < h)
+        bits[py * stride + px] = p.color;
+    }
     return true;
   }
 
