@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The walk over every sounding calls these small steps a million times: no call for each.
 #if defined(__GNUC__)
@@ -587,7 +588,15 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
       changed.push_back(i);
     }
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
-  QRect dirty;
+  // The rectangle around every changed sounding's label reach and its two segments.
+  int x0 = std::numeric_limits<int>::max(), y0 = x0;
+  int x1 = std::numeric_limits<int>::min(), y1 = x1;
+  auto add = [&](int l, int t, int r, int b) {
+    x0 = std::min(x0, l);
+    y0 = std::min(y0, t);
+    x1 = std::max(x1, r);
+    y1 = std::max(y1, b);
+  };
   const int pad = std::abs(s.trackWidth) + 3;
   for (std::size_t i : changed) {
     // A label of another length would change which labels can be read.
@@ -595,14 +604,18 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
       return false;
     if (!placed(i))
       continue;
-    const QPoint at(m.toX(pts[i].X), m.toY(pts[i].Y));
-    dirty |= QRect(at.x() - 110, at.y() - 40, 220, 80);
+    const int ax = m.toX(pts[i].X), ay = m.toY(pts[i].Y);
+    add(ax - 110, ay - 40, ax + 109, ay + 39);
     for (std::size_t j : {i - 1, i + 1})
       if (j < n && placed(j)) {
-        const QPoint end(m.toX(pts[j].X), m.toY(pts[j].Y));
-        dirty |= QRect(at, end).normalized().adjusted(-pad, -pad, pad, pad);
+        const int ex = m.toX(pts[j].X), ey = m.toY(pts[j].Y);
+        add(std::min(ax, ex) - pad, std::min(ay, ey) - pad, std::max(ax, ex) + pad,
+            std::max(ay, ey) + pad);
       }
   }
+  QRect dirty;
+  if (x0 <= x1 && y0 <= y1)
+    dirty = QRect(QPoint(x0, y0), QPoint(x1, y1));
   dirty &= picture_.rect();
   if (!dirty.isEmpty()) {
     {
