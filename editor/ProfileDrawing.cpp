@@ -189,6 +189,14 @@ void clGraph::drawPoints(ProfileImage &image) {
   }
   const SoundingList &pts = image.points;
   const int H = image.H;
+  // The discs of selected points are stamped into the image where it takes them: a selection
+  // of a thousand points would otherwise draw a thousand ellipses at every redraw.
+  QImage *target = dynamic_cast<QImage *>(c.device());
+  if (target && target->format() != QImage::Format_RGB32 &&
+      target->format() != QImage::Format_ARGB32)
+    target = nullptr;
+  std::optional<MarkStamp> discStamp;
+  auto disc = [](GdiCanvas &k, int x, int y) { k.Ellipse(x - 3, y - 3, x + 3, y + 3); };
   for (int col = 0; col < n; ++col) {
     const long long li = static_cast<long long>(firstIndex) + col;
     if (li < 0 || li >= count)
@@ -201,7 +209,10 @@ void clGraph::drawPoints(ProfileImage &image) {
       c.Pen.Color = selectedColor;
       c.Pen.Style = psSolid;
       setBrushColor(c, selectedColor);
-      c.Ellipse(x - 3, y - 3, x + 3, y + 3);
+      if (target && !discStamp)
+        discStamp.emplace(c, disc);
+      if (!target || !discStamp->stamp(*target, x, y))
+        disc(c, x, y);
     }
     if (pts[i].deleted && image.showDeleted) {
       c.Pen.Color = clRed;

@@ -407,4 +407,66 @@ TEST(ProfileDrawing, DenseLinesAreTheCanvasLinesOnEveryImageFormat) {
   EXPECT_GT(inked, W);
 }
 
+// Zoomed in (a pixel or more a point), the discs of selected points, the crosses of deleted ones
+// and the segments between live ones come out pixel for pixel as drawn one point after another,
+// at the image's edges too.
+TEST(ProfileDrawing, SparseMarksArePixelForPixelTheDrawnOnes) {
+  const int W = 400, H = 300;
+  for (const double ppp : {1.0, 2.5, 7.0}) {
+    SCOPED_TRACE(ppp);
+    SoundingList points;
+    for (int i = 0; i < 500; ++i)
+      points.push_back({double(i), 0, std::sin(i * 0.05) * 10, std::uint8_t(i % 3 != 1), 0,
+                        std::uint8_t(i % 5 == 2)});
+    points[0].Z = 30; // the first disc reaches past the top edge
+    strCursor cursor;
+    clGraph g;
+    g.pixelsPerPoint = ppp;
+    g.top = 29;
+    g.bottom = -12;
+    Surface drawn(W, H), reference(W, H);
+    ProfileImage img = drawn.profile(points, cursor);
+    img.showDeleted = true;
+    g.updateScales(img);
+    g.drawPoints(img);
+    platform::GdiCanvas &r = reference.canvas;
+    for (int i = 0; i < g.visibleCount && i < static_cast<int>(points.size()); ++i) {
+      const int x = clGraph::pixel(i * g.pixelsPerPoint), y = g.pixelRow(points[i].Z, H);
+      if (points[i].selected) {
+        r.Pen.Width = 1;
+        r.Pen.Color = g.selectedColor;
+        r.Pen.Style = psSolid;
+        r.Brush.Color = g.selectedColor;
+        r.Brush.Style = bsSolid;
+        r.Ellipse(x - 3, y - 3, x + 3, y + 3);
+      }
+      if (points[i].deleted) {
+        r.Pen.Color = clRed;
+        r.Pen.Width = 2;
+        r.MoveTo(x - 3, y - 3);
+        r.LineTo(x + 3, y + 3);
+        r.MoveTo(x - 3, y + 3);
+        r.LineTo(x + 3, y - 3);
+      }
+      const bool hasNext = i + 1 < static_cast<int>(points.size());
+      if (hasNext && !points[i].deleted && !points[i + 1].deleted) {
+        r.Pen.Color = g.lineColor;
+        r.Pen.Width = 1;
+        r.MoveTo(x, y);
+        r.LineTo(clGraph::pixel((i + 1) * g.pixelsPerPoint), g.pixelRow(points[i + 1].Z, H));
+      }
+      if (i > 0 && hasNext && points[i - 1].deleted && points[i + 1].deleted &&
+          !points[i].deleted) {
+        r.Pen.Color = g.lineColor;
+        r.Rectangle(x - 1, y - 1, x + 1, y + 1);
+      }
+    }
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        differ += drawn.at(x, y) != reference.at(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 } // namespace
