@@ -288,6 +288,9 @@ int TfEditing::imageWidth() const { return iMain->width(); }
 int TfEditing::imageHeight() const { return iMain->height(); }
 
 void TfEditing::pointsChanged() {
+  // Which soundings changed is not known: the deleted ones are counted afresh (the edits keep
+  // the count up to date by what they turn).
+  graph.deletedCount = clGraph::countDeleted(points);
   ++pointsRevision_;
   changedSinceDrawn_.markAll();
   changedSincePushed_.markAll();

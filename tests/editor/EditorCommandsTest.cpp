@@ -294,4 +294,27 @@ TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
     ASSERT_EQ(p.selected, 0);
 }
 
+// The edits keep the deleted count by what they turn; a file opened after deletions in another
+// counts its own, and the edits in it count on from there.
+TEST(EditorCommands, TheDeletedCountIsTheOpenFilesOwn) {
+  Editor ed;
+  ed.open("first.txt", profile());
+  TfEditing &e = ed.e();
+  for (int k = 0; k < 5; ++k) {
+    e.graph.cursorOffset = 10 + k;
+    e.DeletePoint2Click();
+  }
+  ASSERT_EQ(e.graph.deletedCount, 5);
+  ed.open("second.txt", editortest::line(50, [](int i) { return -i; }));
+  EXPECT_EQ(e.graph.deletedCount, 0);
+  e.graph.firstIndex = 0;
+  e.graph.cursorOffset = 7;
+  e.DeletePoint2Click();
+  e.DeletePoint2Click(); // the same point again turns nothing
+  EXPECT_EQ(e.graph.deletedCount, 1);
+  e.toolUndoClick();
+  e.toolUndoClick();
+  EXPECT_EQ(e.graph.deletedCount, 0);
+}
+
 } // namespace
