@@ -45,6 +45,11 @@ constexpr int shortestHalfWidth = 7 * 4 / 2;
 constexpr int refusedX = 5 + shortestHalfWidth - 1;
 constexpr int refusedY = 2 + boxHalfHeight - 1;
 
+// The thinning and the test of the track under a label take every label as at least this many
+// characters ("-12.34"): a height edited from "-9.99" to "-10.01" then leaves the choice of
+// labels as it was, and the picture can be redrawn around the edit alone.
+constexpr int minimumLabelCells = 6;
+
 // No label of the height is shorter than this: its whole digits, the point and two decimals,
 // and the minus sign of a height that rounds below zero. Rounding only lengthens it; heights of
 // a million and more are not estimated.
@@ -421,13 +426,16 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     // Refused at this pixel are the labels of this many characters or more (0: none yet).
     std::uint8_t &refusedFrom =
         refused[static_cast<std::size_t>(ay + labelReachY) * gw + (ax + labelReachX)];
-    if (refusedFrom == 1 || (refusedFrom != 0 && shortestLabel(pts[i].Z) >= refusedFrom))
+    if (refusedFrom == 1 ||
+        (refusedFrom != 0 && std::max(shortestLabel(pts[i].Z), minimumLabelCells) >= refusedFrom))
       return;
     QString text = QString::fromStdString(platform::FloatToStrF(pts[i].Z, platform::ffFixed, 6, 2));
-    const int length = static_cast<int>(std::min<qsizetype>(text.size(), 255));
+    const int length =
+        std::max(static_cast<int>(std::min<qsizetype>(text.size(), 255)), minimumLabelCells);
     if (refusedFrom != 0 && length >= refusedFrom)
       return;
-    const std::int64_t half = 7 * static_cast<std::int64_t>(text.size()) / 2;
+    const std::int64_t half =
+        7 * std::max(static_cast<std::int64_t>(text.size()), std::int64_t(minimumLabelCells)) / 2;
     const canvas::TextBox box{ax - half, ay - boxHalfHeight, ax + half, ay + boxHalfHeight};
     if (!boxes.tryClaim(box)) {
       // A longer label at the same anchor has a wider box, refused as well.
@@ -535,7 +543,9 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       // Claimed in list order as the track was drawn; now that all of it is there, those with
       // a character on a block of it go.
       std::erase_if(labels, [&](const Label &l) {
-        return trackHides(*track, pixelOf(l.index), l.text.size(), s.alignH, s.alignV);
+        return trackHides(*track, pixelOf(l.index),
+                          std::max<qsizetype>(l.text.size(), minimumLabelCells), s.alignH,
+                          s.alignV);
       });
     }
     if (!s.keepClear.empty())
@@ -599,8 +609,10 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
   };
   const int pad = std::abs(s.trackWidth) + 3;
   for (std::size_t i : changed) {
-    // A label of another length would change which labels can be read.
-    if (pts[i].Z != shownZ_[i] && labelLength(pts[i].Z) != labelLength(shownZ_[i]))
+    // A label of another width in the thinning would change which labels can be read.
+    if (pts[i].Z != shownZ_[i] &&
+        std::max(labelLength(pts[i].Z), std::size_t(minimumLabelCells)) !=
+            std::max(labelLength(shownZ_[i]), std::size_t(minimumLabelCells)))
       return false;
     if (!placed(i))
       continue;

@@ -9,6 +9,7 @@
 #include "editor/PlanSoundings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using editortest::Editor;
@@ -205,6 +206,40 @@ TEST(PlanLabels, TheGridsLabelsAreNotOverprinted) {
   }
   EXPECT_EQ(blue, 0);
   EXPECT_GT(ed.w.fPlanView->soundings.labelsDrawn(), 0);
+}
+
+// A smoothed height whose label grows or shrinks by a character ("-9.99" to "-10.01") leaves the
+// choice of labels as it was: the picture is redrawn around the edit alone, and reads as a
+// drawing made afresh.
+TEST(PlanLabels, AHeightOneCharacterLongerIsRedrawnAroundItself) {
+  SoundingList points;
+  for (int i = 0; i < 3000; ++i)
+    points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -9.99 + (i % 3) * 0.5});
+  const PlanSoundings::View v{1000, 3200, 2700, 1300, 600, 380};
+  const PlanSoundings::Style style;
+  auto paint = [&](PlanSoundings &plan) {
+    QImage image(600, 380, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::GdiCanvas g(image);
+    plan.paint(g, image.rect(), v, style);
+    g.end();
+    return image;
+  };
+  PlanSoundings edited;
+  edited.show(&points);
+  paint(edited);
+  for (const auto &[i, z] : {std::make_pair(1500, -10.01), std::make_pair(1503, -10.02),
+                             std::make_pair(1500, -9.5), std::make_pair(40, -0.5)}) {
+    SCOPED_TRACE(i);
+    const int drawings = edited.drawings();
+    points[static_cast<std::size_t>(i)].Z = z;
+    edited.changed(static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
+    const QImage after = paint(edited);
+    EXPECT_EQ(edited.drawings(), drawings) << "redrawn around the edit";
+    PlanSoundings whole;
+    whole.show(&points);
+    EXPECT_TRUE(after == paint(whole));
+  }
 }
 
 } // namespace
