@@ -4,7 +4,8 @@
 // its paints included; one profile redraw at full zoom-out and zoomed in; an edit with its undo,
 // on the lists alone (time and undo memory) and through the windows with their paints, the
 // first one after opening included; every edit command of the profile window with its undo on
-// selections of 1 000 and 100 000 soundings; a wheel step over the plan seen whole.
+// selections of 1 000 and 100 000 soundings; a wheel step over the plan seen whole; a surveyor's
+// selection cycle (clear, select a band, edit, undo) on a lawnmower survey.
 #include "BenchSupport.h"
 #include "canvas/TarvikCanvas.h"
 #include "editor/EditorWindows.h"
@@ -486,6 +487,100 @@ BENCHMARK(BM_PlanWheelStep)
     ->Args({100000, 1})
     ->Args({1000000, 1})
     ->ArgNames({"soundings", "block"})
+    ->Unit(benchmark::kMillisecond);
+
+// A lawnmower survey: lines 10 m apart, sounded every metre, sailed back and forth.
+QString lawnmowerFile(int n) {
+  static std::map<int, QString> files;
+  auto it = files.find(n);
+  if (it != files.end())
+    return it->second;
+  const QString path =
+      QDir::temp().filePath(QStringLiteral("tarvik-bench-lawnmower-%1.csv").arg(n));
+  const int perLine = 1000;
+  std::string text = "Easting,Northing,Elevation\r\n";
+  for (int i = 0; i < n; ++i) {
+    const int line = i / perLine, k = i % perLine;
+    const int along = line % 2 == 0 ? k : perLine - 1 - k;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.2f,%.2f,%.2f\r\n", 500000.0 + along, 4400000.0 + 10.0 * line,
+                  -10.0 - 3 * std::sin(i * 0.01) - (i % 17) * 0.05);
+    text += buf;
+  }
+  std::ofstream(path.toStdString(), std::ios::binary) << text;
+  files[n] = path;
+  return path;
+}
+
+// A surveyor's cycle on a lawnmower survey of 1M soundings, each step through the windows with
+// its redraw and paints: clear the selection (a click), select a band of range(1) soundings
+// across the whole image height (a drag), then the edit and its undo. range(0): 0 Delete
+// Selection, 1 Smooth Selection, 2 Delete Point (the selection steps left out). Each band lies
+// elsewhere in the file. edit_undo_ms is the edit with its undo, cycle_ms the whole cycle.
+void BM_SelectionCycleInWindows(benchmark::State &state) {
+  const int n = 1000000;
+  const int mode = static_cast<int>(state.range(0));
+  const int selected = static_cast<int>(state.range(1));
+  EditorSession session;
+  session.open(lawnmowerFile(n));
+  TfEditing &e = *session.w.fEditing;
+  e.displayMainLoop->start(); // the mouse handlers act only while a file is shown
+  const int W = e.imageWidth(), H = e.imageHeight();
+  e.graph.pixelsPerPoint = double(W) / selected;
+  double select = 0, edit = 0, undo = 0;
+  int k = 0;
+  const int deletedBefore = e.graph.deletedCount;
+  auto since = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  };
+  for (auto _ : state) {
+    e.graph.firstIndex = 1000 + (k * 104729) % (n - selected - 2000);
+    e.graph.pixelsPerPoint = double(W) / selected;
+    ++k;
+    auto t = std::chrono::steady_clock::now();
+    if (mode != 2) {
+      e.iMainMouseMove(0, 0, 0);
+      e.iMainClick();
+      e.iMainMouseDown(0, 0, 0, 0);
+      e.iMainMouseMove(0, W - 1, H - 1);
+      e.iMainMouseUp(0, 0, W - 1, H - 1);
+      session.tick();
+      select += since(t);
+    } else {
+      e.graph.markerOn = true;
+      e.graph.cursorOffset = 100 + (k * 7) % 500;
+    }
+    t = std::chrono::steady_clock::now();
+    if (mode == 0)
+      e.DeleteSelection1Click();
+    else if (mode == 1)
+      e.SmoothSelection1Click();
+    else
+      e.DeletePoint2Click();
+    session.tick();
+    edit += since(t);
+    t = std::chrono::steady_clock::now();
+    e.toolUndoClick();
+    session.tick();
+    undo += since(t);
+  }
+  if (e.graph.deletedCount != deletedBefore)
+    state.SkipWithError("the undo did not bring the file back");
+  const double runs = double(state.iterations());
+  state.counters["selected"] = e.graph.selectedCount;
+  state.counters["select_ms"] = select / runs;
+  state.counters["edit_ms"] = edit / runs;
+  state.counters["undo_ms"] = undo / runs;
+  state.counters["edit_undo_ms"] = (edit + undo) / runs;
+  state.counters["cycle_ms"] = (select + edit + undo) / runs;
+}
+BENCHMARK(BM_SelectionCycleInWindows)
+    ->Args({2, 1})
+    ->Args({0, 1000})
+    ->Args({0, 100000})
+    ->Args({1, 1000})
+    ->Args({1, 100000})
+    ->ArgNames({"command", "selected"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -454,6 +454,18 @@ void canvas::drawGridOn(TTarvikCanvas &c, GdiCanvas &g, const QRegion *within) {
   drawGridPart(c, g, plan, labels, &around, within);
 }
 
+std::vector<QRect> canvas::gridLabelBoxes(TTarvikCanvas &c) {
+  const GridPlan plan = gridPlan(c, currentViewFrame(c));
+  std::vector<QRect> out;
+  if (!plan.shown)
+    return out;
+  GdiCanvas measure;
+  setLabelFont(measure);
+  for (const GridLabel &l : gridLabels(c, measure, plan))
+    out.push_back(l.reach());
+  return out;
+}
+
 void TTarvikCanvas::DrawGrid() {
   if (BackBuffer.isNull())
     return;

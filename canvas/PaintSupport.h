@@ -4,6 +4,7 @@
 #pragma once
 
 #include "canvas/DrawingModel.h"
+#include "canvas/WorldView.h"
 #include "platform/GdiCanvas.h"
 
 #include <QImage>
@@ -23,18 +24,6 @@ inline bool finiteView(const DrawingModel &m) {
          std::isfinite(m.WorldBottom) && std::isfinite(m.WorldRight - m.WorldLeft) &&
          std::isfinite(m.WorldTop - m.WorldBottom);
 }
-
-// The world window and the client size in pixels that a picture was made for.
-struct ViewFrame {
-  double left = 0.0;
-  double right = 0.0;
-  double top = 0.0;
-  double bottom = 0.0;
-  int width = 0;
-  int height = 0;
-
-  bool operator==(const ViewFrame &) const = default;
-};
 
 // Copies the pixels of `from` within the region into `to`, row by row; both are 32-bit images of
 // one size (anything else copies nothing).
@@ -60,6 +49,10 @@ std::vector<QRect> nearbyGroups(const QRegion &region, std::size_t most);
 // only the lines, labels and axes that may put pixels there are drawn, with the pixels a full
 // drawing puts there; the canvas is left clipped to the region.
 void drawGridOn(TTarvikCanvas &canvas, platform::GdiCanvas &g, const QRegion *within = nullptr);
+
+// The boxes the grid's labels take for the view the canvas holds now, their glyphs' overhang
+// included (none when the grid is not shown): what is drawn below the grid keeps out of them.
+std::vector<QRect> gridLabelBoxes(TTarvikCanvas &canvas);
 
 // Where the grid drawn for `to` differs from the grid drawn for `from` moved by (kx, ky) pixels:
 // lines whose dots no longer fall alike, lines and labels that came or went, and the labels held

@@ -6,6 +6,18 @@
 
 namespace canvas {
 
+// The world window and the client size in pixels that a picture was made for.
+struct ViewFrame {
+  double left = 0.0;
+  double right = 0.0;
+  double top = 0.0;
+  double bottom = 0.0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const ViewFrame &) const = default;
+};
+
 // Pixel coordinates are kept within +-pixelLimit, far outside any screen, so that sums and
 // differences of a few of them never overflow an int.
 constexpr int pixelLimit = 1 << 28;

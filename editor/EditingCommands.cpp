@@ -19,7 +19,8 @@
 #include <QToolButton>
 
 void TfEditing::pushState() {
-  clGraph::pushState(undoStack, points);
+  undoStack.push(points, changedSincePushed_);
+  changedSincePushed_.clear();
   if (undoStack.droppedStates() > 0 && !undoLimitReported_) {
     undoLimitReported_ = true;
     platform::ShowMessage(QStringLiteral(
@@ -39,13 +40,17 @@ double TfEditing::smoothingRange() const {
 void TfEditing::toolUndoClick() {
   const SoundingList::size_type before = points.size();
   std::size_t from = 0, to = 0;
-  if (!undoStack.undo(points, &from, &to))
+  std::ptrdiff_t deleted = 0;
+  if (!undoStack.undo(points, &from, &to, changedSincePushed_, &deleted))
     return;
-  graph.deletedCount = clGraph::countDeleted(points);
-  if (points.size() == before)
+  graph.deletedCount += static_cast<int>(deleted);
+  if (points.size() == before) {
+    // A state brought back may hold selection flags anywhere it changed.
+    selectedSpan_.widen(from, to);
     pointsChanged(from, to);
-  else
+  } else {
     pointsChanged();
+  }
 }
 
 void TfEditing::warnFitToScreen() {
@@ -159,7 +164,8 @@ void TfEditing::SmoothSelection1Click() {
   ChangedRange changed;
   SmoothingTally leftAlone;
   bool pushed = false;
-  for (std::size_t i = 0; i < points.size(); ++i)
+  const std::size_t end = selectedSpan_.end(points.size());
+  for (std::size_t i = selectedSpan_.begin(points.size()); i < end; ++i)
     if (points[i].selected == 1) {
       const int k = static_cast<int>(i);
       const clGraph::SmoothBlock why = graph.smoothBlock(points, k, n, limit);
@@ -215,8 +221,8 @@ void TfEditing::DeletePoint2Click() {
   if (i < 0 || i >= static_cast<int>(points.size()))
     return;
   pushState();
+  graph.deletedCount += points[i].deleted ? 0 : 1;
   points[i].deleted = 1;
-  graph.deletedCount = clGraph::countDeleted(points);
   pointsChanged(static_cast<std::size_t>(i), static_cast<std::size_t>(i) + 1);
 }
 
@@ -227,7 +233,9 @@ void TfEditing::setSelectionDeleted(std::uint8_t value) {
   const int H = imageHeight();
   // The soundings whose flag this turns, and no others, are looked at again by the redraws.
   ChangedRange changed;
-  for (std::size_t k = points.size(); k-- > 0;) {
+  int turned = 0;
+  const std::size_t first = selectedSpan_.begin(points.size());
+  for (std::size_t k = selectedSpan_.end(points.size()); k-- > first;) {
     strPoint &p = points[k];
     if (p.selected != 1)
       continue;
@@ -235,9 +243,10 @@ void TfEditing::setSelectionDeleted(std::uint8_t value) {
     if (graph.bandY1 <= y && y <= graph.bandY2 && p.deleted != value) {
       p.deleted = value;
       changed.widen(k, k + 1);
+      ++turned;
     }
   }
-  graph.deletedCount = clGraph::countDeleted(points);
+  graph.deletedCount += value ? turned : -turned;
   pointsChanged(changed.from, changed.to);
   if (wasRunning)
     displayMainLoop->start();

@@ -114,14 +114,18 @@ void TfEditing::iMainClick() {
   if (!displayMainLoop->isActive())
     return;
   graph.markerOn = true;
-  bool changed = false;
-  for (strPoint &p : points) {
-    changed = changed || p.selected;
-    p.selected = 0;
-  }
+  // Only the soundings that lose the flag changed.
+  ChangedRange changed;
+  const std::size_t end = selectedSpan_.end(points.size());
+  for (std::size_t i = selectedSpan_.begin(points.size()); i < end; ++i)
+    if (points[i].selected) {
+      points[i].selected = 0;
+      changed.widen(i, i + 1);
+    }
+  selectedSpan_.clear();
   graph.selectedCount = 0;
-  if (changed)
-    pointsChanged();
+  if (!changed.none())
+    pointsChanged(changed.from, changed.to);
 }
 
 void TfEditing::iMainMouseUp(int Button, int, int X, int Y) {
@@ -159,7 +163,10 @@ void TfEditing::iMainMouseUp(int Button, int, int X, int Y) {
   graph.selectedCount = count;
   if (count > 0) {
     graph.hasSelection = true;
-    pointsChanged();
+    const auto from = static_cast<std::size_t>(graph.selStart);
+    const auto to = static_cast<std::size_t>(graph.selEnd) + 1;
+    selectedSpan_.widen(from, to);
+    pointsChanged(from, to);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/GdiCanvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPoint>
 #include <QRegion>
@@ -14,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The walk over every sounding calls these small steps a million times: no call for each.
 #if defined(__GNUC__)
@@ -43,6 +45,11 @@ constexpr int shortestHalfWidth = 7 * 4 / 2;
 constexpr int refusedX = 5 + shortestHalfWidth - 1;
 constexpr int refusedY = 2 + boxHalfHeight - 1;
 
+// The thinning and the test of the track under a label take every label as at least this many
+// characters ("-12.34"): a height edited from "-9.99" to "-10.01" then leaves the choice of
+// labels as it was, and the picture can be redrawn around the edit alone.
+constexpr int minimumLabelCells = 6;
+
 // No label of the height is shorter than this: its whole digits, the point and two decimals,
 // and the minus sign of a height that rounds below zero. Rounding only lengthens it; heights of
 // a million and more are not estimated.
@@ -59,6 +66,21 @@ int shortestLabel(double z) {
   for (a /= 1000; a >= 1; a /= 10)
     ++digits;
   return digits + 3 + sign;
+}
+
+// The length of a height's label, as the text FloatToStrF gives it (fixed, 2 decimals), without
+// writing it where the rounding to 2 decimals cannot carry into another digit or sign.
+std::size_t labelLength(double z) {
+  const double a = std::fabs(z);
+  bool nearCarry = !(a < 999999.0) || a < 0.01;
+  for (double p = 10.0; p <= 1e6 && !nearCarry; p *= 10.0)
+    nearCarry = std::fabs(a - p) < 0.01;
+  if (nearCarry)
+    return platform::FloatToStrF(z, platform::ffFixed, 6, 2).size();
+  std::size_t digits = 1;
+  for (double p = 10.0; a >= p; p *= 10.0)
+    ++digits;
+  return (z < 0 ? 1 : 0) + digits + 3;
 }
 
 int cellsFor(double span, double side) {
@@ -161,6 +183,26 @@ bool trackHides(const QImage &track, QPoint anchor, qsizetype characters, int al
       return true;
   }
   return false;
+}
+
+// The pixels of a label's glyphs as TQText writes it at the anchor, and one more all round:
+// the plate laid under it. The empty rows above and below the glyphs are left out, so that a
+// label's own track line along its top edge stays whole.
+QRect labelRect(platform::GdiCanvas &g, const PlanSoundings::Style &s, QPoint anchor,
+                const QString &text) {
+  g.Font.Name = s.fontName;
+  g.Font.Size = 10;
+  g.Font.Bold = s.bold;
+  g.Font.Italic = s.italic;
+  g.Font.Orientation = 0;
+  const QFontMetrics fm(g.qFont());
+  const int tw = g.TextWidth(text);
+  const int th = g.TextHeight(text);
+  const int ox = s.alignH == 1 ? -(tw / 2) : s.alignH == 2 ? -tw : 0;
+  const int oy = s.alignV == 1 ? -(th / 2) : s.alignV == 2 ? -th : 0;
+  return fm.tightBoundingRect(text)
+      .translated(anchor.x() + ox, anchor.y() + oy + fm.ascent())
+      .adjusted(-1, -1, 1, 1);
 }
 
 } // namespace
@@ -384,13 +426,16 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     // Refused at this pixel are the labels of this many characters or more (0: none yet).
     std::uint8_t &refusedFrom =
         refused[static_cast<std::size_t>(ay + labelReachY) * gw + (ax + labelReachX)];
-    if (refusedFrom == 1 || (refusedFrom != 0 && shortestLabel(pts[i].Z) >= refusedFrom))
+    if (refusedFrom == 1 ||
+        (refusedFrom != 0 && std::max(shortestLabel(pts[i].Z), minimumLabelCells) >= refusedFrom))
       return;
     QString text = QString::fromStdString(platform::FloatToStrF(pts[i].Z, platform::ffFixed, 6, 2));
-    const int length = static_cast<int>(std::min<qsizetype>(text.size(), 255));
+    const int length =
+        std::max(static_cast<int>(std::min<qsizetype>(text.size(), 255)), minimumLabelCells);
     if (refusedFrom != 0 && length >= refusedFrom)
       return;
-    const std::int64_t half = 7 * static_cast<std::int64_t>(text.size()) / 2;
+    const std::int64_t half =
+        7 * std::max(static_cast<std::int64_t>(text.size()), std::int64_t(minimumLabelCells)) / 2;
     const canvas::TextBox box{ax - half, ay - boxHalfHeight, ax + half, ay + boxHalfHeight};
     if (!boxes.tryClaim(box)) {
       // A longer label at the same anchor has a wider box, refused as well.
@@ -498,9 +543,17 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       // Claimed in list order as the track was drawn; now that all of it is there, those with
       // a character on a block of it go.
       std::erase_if(labels, [&](const Label &l) {
-        return trackHides(*track, pixelOf(l.index), l.text.size(), s.alignH, s.alignV);
+        return trackHides(*track, pixelOf(l.index),
+                          std::max<qsizetype>(l.text.size(), minimumLabelCells), s.alignH,
+                          s.alignV);
       });
     }
+    if (!s.keepClear.empty())
+      std::erase_if(labels, [&](const Label &l) {
+        const QRect r = labelRect(g, s, pixelOf(l.index), l.text);
+        return std::any_of(s.keepClear.begin(), s.keepClear.end(),
+                           [&](const QRect &k) { return k.intersects(r); });
+      });
     for (const Label &l : labels)
       shownLabels_.push_back(l.index);
     labelsDrawn_ = static_cast<int>(labels.size());
@@ -514,6 +567,11 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   label.AlignV = s.alignV;
   for (Label &l : labels) {
     const strPoint &p = pts[l.index];
+    // The plate first: the track under the text gives way to the background.
+    const QRect plate = labelRect(g, s, pixelOf(l.index), l.text);
+    g.Brush.Color = s.background;
+    g.Brush.Style = bsSolid;
+    g.FillRect(plate.left(), plate.top(), plate.right() + 1, plate.bottom() + 1);
     label.X = p.X;
     label.Y = p.Y;
     label.DisplayText = std::move(l.text);
@@ -528,8 +586,9 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     return false;
   const SoundingList &pts = *points_;
   const std::size_t n = pts.size();
-  // An edit changes a few soundings; past this many the whole picture is drawn again.
-  constexpr std::size_t fewChanges = 64;
+  // An edit changes a few soundings, a selection edit a band of them; past this share of the
+  // list the whole picture is drawn again.
+  const std::size_t fewChanges = std::max<std::size_t>(4096, n / 8);
   std::vector<std::size_t> changed;
   const std::size_t from = changed_.begin(n), to = changed_.end(n);
   for (std::size_t i = from; i < to; ++i)
@@ -539,23 +598,36 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
       changed.push_back(i);
     }
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
-  auto label = [&](double z) { return platform::FloatToStrF(z, platform::ffFixed, 6, 2); };
-  QRect dirty;
+  // The rectangle around every changed sounding's label reach and its two segments.
+  int x0 = std::numeric_limits<int>::max(), y0 = x0;
+  int x1 = std::numeric_limits<int>::min(), y1 = x1;
+  auto add = [&](int l, int t, int r, int b) {
+    x0 = std::min(x0, l);
+    y0 = std::min(y0, t);
+    x1 = std::max(x1, r);
+    y1 = std::max(y1, b);
+  };
   const int pad = std::abs(s.trackWidth) + 3;
   for (std::size_t i : changed) {
-    // A label of another length would change which labels can be read.
-    if (pts[i].Z != shownZ_[i] && label(pts[i].Z).size() != label(shownZ_[i]).size())
+    // A label of another width in the thinning would change which labels can be read.
+    if (pts[i].Z != shownZ_[i] &&
+        std::max(labelLength(pts[i].Z), std::size_t(minimumLabelCells)) !=
+            std::max(labelLength(shownZ_[i]), std::size_t(minimumLabelCells)))
       return false;
     if (!placed(i))
       continue;
-    const QPoint at(m.toX(pts[i].X), m.toY(pts[i].Y));
-    dirty |= QRect(at.x() - 110, at.y() - 40, 220, 80);
+    const int ax = m.toX(pts[i].X), ay = m.toY(pts[i].Y);
+    add(ax - 110, ay - 40, ax + 109, ay + 39);
     for (std::size_t j : {i - 1, i + 1})
       if (j < n && placed(j)) {
-        const QPoint end(m.toX(pts[j].X), m.toY(pts[j].Y));
-        dirty |= QRect(at, end).normalized().adjusted(-pad, -pad, pad, pad);
+        const int ex = m.toX(pts[j].X), ey = m.toY(pts[j].Y);
+        add(std::min(ax, ex) - pad, std::min(ay, ey) - pad, std::max(ax, ex) + pad,
+            std::max(ay, ey) + pad);
       }
   }
+  QRect dirty;
+  if (x0 <= x1 && y0 <= y1)
+    dirty = QRect(QPoint(x0, y0), QPoint(x1, y1));
   dirty &= picture_.rect();
   if (!dirty.isEmpty()) {
     {

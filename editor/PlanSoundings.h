@@ -1,10 +1,13 @@
 // The soundings as the plan view shows them, drawn straight from the editor's list: a grid index
 // of their positions, and the picture of the track and the height labels for one view, kept
 // until the view, the style or the soundings change. A label is drawn only where it can be read
-// whole: one whose box comes too close to a label already drawn (in list order) is left out, and
-// so is one with a character on a solid block of track.
+// whole: one whose box comes too close to a label already drawn (in list order) is left out, so
+// is one with a character on a solid block of track, and so is one that would cover a box kept
+// clear (the grid's labels). Each label stands on a plate of the background colour the size of
+// its text, so no track line crossing it can hide a character, its minus sign least of all.
 #pragma once
 
+#include "canvas/WorldView.h"
 #include "editor/ChangedRange.h"
 #include "editor/Soundings.h"
 #include "platform/Color.h"
@@ -22,15 +25,7 @@ class GdiCanvas;
 class PlanSoundings {
 public:
   // The world window and the client size in pixels of one picture.
-  struct View {
-    double left = 0.0;
-    double right = 0.0;
-    double top = 0.0;
-    double bottom = 0.0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const View &) const = default;
-  };
+  using View = canvas::ViewFrame;
 
   // How the track and the labels are drawn.
   struct Style {
@@ -43,7 +38,10 @@ public:
     bool italic = false;
     int alignH = 0;
     int alignV = 0;
-    bool labels = true; // false while the user drags the plan
+    bool labels = true;           // false while the user drags the plan
+    TColor background = 0xFFFFFF; // the plates under the labels
+    // Pixel boxes no label may cover (the grid's labels, drawn before the soundings).
+    std::vector<QRect> keepClear;
     bool operator==(const Style &) const = default;
   };
 
@@ -73,6 +71,8 @@ public:
   int drawings() const { return drawings_; }
   // Labels put down by the last drawing (thinning leaves out the rest).
   int labelsDrawn() const { return labelsDrawn_; }
+  // The soundings whose labels the last whole drawing put down, in the order drawn.
+  const std::vector<std::uint32_t> &labelsShown() const { return shownLabels_; }
   // Soundings the last drawing looked at: all of them, or those the index found near the view.
   std::size_t lastLookedAt() const { return lastLookedAt_; }
 

@@ -1,5 +1,6 @@
 #include "editor/PlanViewWindow.h"
 
+#include "canvas/PaintSupport.h"
 #include "canvas/TarvikCanvas.h"
 #include "editor/EditorWindows.h"
 #include "editor/ProfileEditorWindow.h"
@@ -164,6 +165,10 @@ void TfPlanView::paintSoundings(platform::GdiCanvas &g, const QRect &area) {
   }
   style.alignH = soundingsAlignH_;
   style.alignV = soundingsAlignV_;
+  style.background = qcanvas->BackColor;
+  // The grid's labels at the bottom and left edges are drawn before the soundings: no label of
+  // a sounding may cover them.
+  style.keepClear = canvas::gridLabelBoxes(*qcanvas);
   // The canvas leaves its texts out while the user drags the plan.
   style.labels = !qcanvas->FInteracting;
   soundings.paint(g, area, view, style);

@@ -54,14 +54,24 @@ public:
           pixels_.push_back({x - centre, y - centre, b});
       }
   }
-  // False when the mark would reach past the image: the caller draws it instead.
+  // A mark reaching past the image puts down the pixels within it, as drawing it does (the
+  // profile's canvas is never clipped); false when it lies wholly outside.
   bool stamp(QImage &image, int x, int y) const {
-    if (x - reach < 0 || y - reach < 0 || x + reach >= image.width() || y + reach >= image.height())
+    const int w = image.width(), h = image.height();
+    if (x + reach < 0 || y + reach < 0 || x - reach >= w || y - reach >= h)
       return false;
     QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    for (const Pixel &p : pixels_)
-      bits[(y + p.dy) * stride + x + p.dx] = p.color;
+    if (x - reach >= 0 && y - reach >= 0 && x + reach < w && y + reach < h) {
+      for (const Pixel &p : pixels_)
+        bits[(y + p.dy) * stride + x + p.dx] = p.color;
+      return true;
+    }
+    for (const Pixel &p : pixels_) {
+      const int px = x + p.dx, py = y + p.dy;
+      if (px >= 0 && py >= 0 && px < w && py < h)
+        bits[py * stride + px] = p.color;
+    }
     return true;
   }
 
@@ -134,28 +144,32 @@ void clGraph::drawLimitLines(ProfileImage &image) {
   const int my = pixel(image.cursor.mouseY);
   // A label starts 40 pixels from the right edge, or further left when it is wider than that
   // (heights near 1e15 have 19 characters), so that it is never cut by the edge.
+  // A line ends 10 pixels before its label: a wider label moved left shortens its line rather
+  // than starting on it, where the line (in the label's colour) would hide its minus sign.
   const int topX = std::min(W - 40, W - 1 - c.TextWidth(topLabel));
   const int bottomX = std::min(W - 40, W - 1 - c.TextWidth(bottomLabel));
+  const int topEnd = std::min(W - 50, topX - 10);
+  const int bottomEnd = std::min(W - 50, bottomX - 10);
   if (!draggingTop) {
     c.Pen.Color = limitLineColor;
-    line(c, 0, 20, W - 50, 20);
+    line(c, 0, 20, topEnd, 20);
     transparent(c);
     c.TextOut(topX, 20 - 6, topLabel);
   } else if (image.cursor.mouseY < H / 2) {
     c.Pen.Color = dragLineColor;
-    line(c, 0, my, W - 50, my);
+    line(c, 0, my, topEnd, my);
     transparent(c);
     c.TextOut(topX, my - 6, topLabel);
   }
   const int by = pixel(bottomLineY);
   if (!draggingBottom) {
     c.Pen.Color = limitLineColor;
-    line(c, 0, by, W - 50, by);
+    line(c, 0, by, bottomEnd, by);
     transparent(c);
     c.TextOut(bottomX, by - 6, bottomLabel);
   } else if (image.cursor.mouseY > H / 2) {
     c.Pen.Color = dragLineColor;
-    line(c, 0, my, W - 50, my);
+    line(c, 0, my, bottomEnd, my);
     transparent(c);
     c.TextOut(bottomX, my - 6, bottomLabel);
   }
@@ -175,6 +189,14 @@ void clGraph::drawPoints(ProfileImage &image) {
   }
   const SoundingList &pts = image.points;
   const int H = image.H;
+  // The discs of selected points are stamped into the image where it takes them: a selection
+  // of a thousand points would otherwise draw a thousand ellipses at every redraw.
+  QImage *target = dynamic_cast<QImage *>(c.device());
+  if (target && target->format() != QImage::Format_RGB32 &&
+      target->format() != QImage::Format_ARGB32)
+    target = nullptr;
+  std::optional<MarkStamp> discStamp;
+  auto disc = [](GdiCanvas &k, int x, int y) { k.Ellipse(x - 3, y - 3, x + 3, y + 3); };
   for (int col = 0; col < n; ++col) {
     const long long li = static_cast<long long>(firstIndex) + col;
     if (li < 0 || li >= count)
@@ -187,7 +209,10 @@ void clGraph::drawPoints(ProfileImage &image) {
       c.Pen.Color = selectedColor;
       c.Pen.Style = psSolid;
       setBrushColor(c, selectedColor);
-      c.Ellipse(x - 3, y - 3, x + 3, y + 3);
+      if (target && !discStamp)
+        discStamp.emplace(c, disc);
+      if (!target || !discStamp->stamp(*target, x, y))
+        disc(c, x, y);
     }
     if (pts[i].deleted && image.showDeleted) {
       c.Pen.Color = clRed;

@@ -288,8 +288,14 @@ int TfEditing::imageWidth() const { return iMain->width(); }
 int TfEditing::imageHeight() const { return iMain->height(); }
 
 void TfEditing::pointsChanged() {
+  // Which soundings changed is not known: the deleted ones are counted afresh (the edits keep
+  // the count up to date by what they turn).
+  graph.deletedCount = clGraph::countDeleted(points);
   ++pointsRevision_;
   changedSinceDrawn_.markAll();
+  changedSincePushed_.markAll();
+  changedSinceCounted_.markAll();
+  selectedSpan_.markAll();
   invalidateProfile();
   if (windows_.fPlanView)
     windows_.fPlanView->soundingsChanged();
@@ -298,6 +304,8 @@ void TfEditing::pointsChanged() {
 void TfEditing::pointsChanged(std::size_t from, std::size_t to) {
   ++pointsRevision_;
   changedSinceDrawn_.widen(from, to);
+  changedSincePushed_.widen(from, to);
+  changedSinceCounted_.widen(from, to);
   invalidateProfile();
   if (windows_.fPlanView)
     windows_.fPlanView->soundingsChanged(from, to);
@@ -309,7 +317,24 @@ bool TfEditing::redrawIfChanged() {
   const bool cursorOnly = !profileDirty_;
   profileDirty_ = cursorDirty_ = false;
   if (processedRevision_ != pointsRevision_) {
-    processedCache_ = clGraph::processedPercent(points);
+    const std::size_t n = points.size();
+    std::size_t from = changedSinceCounted_.begin(n), to = changedSinceCounted_.end(n);
+    if (processedSeen_.size() != n) {
+      processedSeen_.assign(n, 0);
+      processedCount_ = 0;
+      from = 0;
+      to = n;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      const std::uint8_t now = (points[i].processed || points[i].deleted) ? 1 : 0;
+      processedCount_ += now;
+      processedCount_ -= processedSeen_[i];
+      processedSeen_[i] = now;
+    }
+    changedSinceCounted_.clear();
+    // As clGraph::processedPercent gives it for the whole list.
+    processedCache_ =
+        n == 0 ? 0.0 : clGraph::truncate2(double(processedCount_) * 100.0 / double(n));
     processedRevision_ = pointsRevision_;
   }
   QImage &bitmap = iMain->bitmap();

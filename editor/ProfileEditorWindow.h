@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -175,10 +176,21 @@ private:
   std::uint64_t pointsRevision_ = 0;
   // The soundings changed since the profile last drew them.
   ChangedRange changedSinceDrawn_ = ChangedRange::whole();
+  // The soundings changed since the undo history last took a state: what its next push and
+  // undo compare.
+  ChangedRange changedSincePushed_ = ChangedRange::whole();
+  // No sounding outside this range carries the selection flag: clearing the selection and the
+  // selection edits walk it alone.
+  ChangedRange selectedSpan_ = ChangedRange::whole();
   int wheelRemainder_ = 0;
   // The canvas state and the picture below the cursor, kept from one redraw to the next.
   ProfileRedraw redraw_;
   std::uint64_t processedRevision_ = ~std::uint64_t(0);
   double processedCache_ = 0.0;
+  // The share of processed or deleted soundings, counted again only where they changed: each
+  // sounding's flag as last counted, their count, and the soundings changed since.
+  std::vector<std::uint8_t> processedSeen_;
+  std::size_t processedCount_ = 0;
+  ChangedRange changedSinceCounted_ = ChangedRange::whole();
   bool undoLimitReported_ = false;
 };

@@ -32,11 +32,12 @@ void UndoHistory::prepare(const SoundingList &points) {
   prepared_ = true;
 }
 
-void UndoHistory::push(const SoundingList &points) {
+void UndoHistory::push(const SoundingList &points, const ChangedRange &changed) {
   position_ = 0;
+  const std::size_t from = changed.begin(points.size()), to = changed.end(points.size());
   if (!hasTop_ && prepared_ && top_.size() == points.size()) {
     // The copy made at opening becomes the first state: only what changed since is copied.
-    for (std::size_t i = 0; i < points.size(); ++i)
+    for (std::size_t i = from; i < to; ++i)
       if (!sameBits(top_[i], points[i]))
         top_[i] = points[i];
     prepared_ = false;
@@ -53,7 +54,7 @@ void UndoHistory::push(const SoundingList &points) {
     return;
   }
   Delta delta;
-  for (std::size_t i = 0; i < points.size(); ++i) {
+  for (std::size_t i = from; i < to; ++i) {
     if (!sameBits(top_[i], points[i])) {
       delta.push_back({static_cast<std::int32_t>(i), top_[i]});
       top_[i] = points[i];
@@ -65,31 +66,41 @@ void UndoHistory::push(const SoundingList &points) {
   enforceCeiling();
 }
 
-bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to) {
+bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
+                       const ChangedRange &changed, std::ptrdiff_t *deletedChange) {
   if (position_ >= count())
     return false;
   const std::size_t target = count() - position_ - 1;
   std::size_t lo = points.size(), hi = 0;
-  auto touched = [&](std::size_t i) {
+  std::ptrdiff_t deleted = 0;
+  auto put = [&](std::size_t i, const strPoint &value) {
+    deleted += std::ptrdiff_t(value.deleted != 0) - std::ptrdiff_t(points[i].deleted != 0);
+    points[i] = value;
     lo = std::min(lo, i);
     hi = std::max(hi, i + 1);
   };
   if (points.size() != top_.size()) {
+    std::ptrdiff_t before = 0, after = 0;
+    for (const strPoint &p : points)
+      before += p.deleted != 0;
+    for (const strPoint &p : top_)
+      after += p.deleted != 0;
+    deleted = after - before;
     points = top_;
     lo = 0;
     hi = points.size();
   } else {
-    for (std::size_t i = 0; i < points.size(); ++i)
-      if (!sameBits(points[i], top_[i])) {
-        points[i] = top_[i];
-        touched(i);
-      }
+    // Only the soundings changed since the newest state can differ from it.
+    const std::size_t end = changed.end(points.size());
+    for (std::size_t i = changed.begin(points.size()); i < end; ++i)
+      if (!sameBits(points[i], top_[i]))
+        put(i, top_[i]);
   }
   for (std::size_t j = deltas_.size(); j-- > target;)
-    for (const Change &c : deltas_[j]) {
-      points[static_cast<std::size_t>(c.index)] = c.value;
-      touched(static_cast<std::size_t>(c.index));
-    }
+    for (const Change &c : deltas_[j])
+      put(static_cast<std::size_t>(c.index), c.value);
+  if (deletedChange)
+    *deletedChange = deleted;
   ++position_;
   if (lo >= hi)
     lo = hi = 0;

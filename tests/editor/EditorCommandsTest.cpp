@@ -359,4 +359,77 @@ TEST(EditorCommands, SmoothingThatCanChangeNothingSaysWhy) {
   EXPECT_EQ(e.undoStack.count(), 0u);
 }
 
+// A surveyor's cycles through the mouse: click (the selection cleared), drag a band, an edit;
+// bands far apart, the edits walking their selections. The counts follow every step, a click
+// leaves no selection flag anywhere, and the undos give back each state the edits found.
+TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
+  Editor ed;
+  ed.open("cycles.txt", editortest::line(3000, [](int i) { return -10.0 - (i % 23) * 0.2; }));
+  TfEditing &e = ed.e();
+  const int W = e.imageWidth(), H = e.imageHeight();
+  std::vector<SoundingList> states;
+  auto selectBand = [&](int first, int count) {
+    e.graph.firstIndex = first;
+    e.graph.pixelsPerPoint = double(W) / count;
+    e.iMainMouseMove(0, 1, 1);
+    e.iMainClick();
+    for (const strPoint &p : e.points)
+      ASSERT_EQ(p.selected, 0);
+    e.iMainMouseDown(0, 0, 1, 1);
+    e.iMainMouseMove(0, W - 1, H - 1);
+    e.iMainMouseUp(0, 0, W - 1, H - 1);
+    ASSERT_GT(e.graph.selectedCount, 0);
+  };
+  e.graph.top = 0;
+  e.graph.bottom = -20;
+  e.graph.unitsPerPixel = 20.0 / H;
+  const struct {
+    int first, count;
+    void (TfEditing::*edit)();
+  } cycles[] = {{2500, 300, &TfEditing::DeleteSelection1Click},
+                {10, 200, &TfEditing::SmoothSelection1Click},
+                {1200, 900, &TfEditing::DeleteSelection1Click},
+                {2600, 100, &TfEditing::RestoreSelection1Click},
+                {5, 100, &TfEditing::DeleteSelection1Click}};
+  for (const auto &c : cycles) {
+    selectBand(c.first, c.count);
+    states.push_back(e.points);
+    (e.*c.edit)();
+    EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points));
+  }
+  EXPECT_GT(e.graph.deletedCount, 1000);
+  for (std::size_t k = states.size(); k-- > 0;) {
+    e.toolUndoClick();
+    EXPECT_EQ(e.points, states[k]) << k;
+    EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points)) << k;
+  }
+  // A click after the undos clears the selection the oldest state held, far from the last band.
+  e.iMainClick();
+  for (const strPoint &p : e.points)
+    ASSERT_EQ(p.selected, 0);
+}
+
+// The edits keep the deleted count by what they turn; a file opened after deletions in another
+// counts its own, and the edits in it count on from there.
+TEST(EditorCommands, TheDeletedCountIsTheOpenFilesOwn) {
+  Editor ed;
+  ed.open("first.txt", profile());
+  TfEditing &e = ed.e();
+  for (int k = 0; k < 5; ++k) {
+    e.graph.cursorOffset = 10 + k;
+    e.DeletePoint2Click();
+  }
+  ASSERT_EQ(e.graph.deletedCount, 5);
+  ed.open("second.txt", editortest::line(50, [](int i) { return -i; }));
+  EXPECT_EQ(e.graph.deletedCount, 0);
+  e.graph.firstIndex = 0;
+  e.graph.cursorOffset = 7;
+  e.DeletePoint2Click();
+  e.DeletePoint2Click(); // the same point again turns nothing
+  EXPECT_EQ(e.graph.deletedCount, 1);
+  e.toolUndoClick();
+  e.toolUndoClick();
+  EXPECT_EQ(e.graph.deletedCount, 0);
+}
+
 } // namespace

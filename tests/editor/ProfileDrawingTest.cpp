@@ -101,6 +101,62 @@ TEST(ProfileDrawing, LimitLabelsAreNeverCutByTheRightEdge) {
   }
 }
 
+// A label too wide to start 40 pixels from the edge is moved left; the limit line, drawn in the
+// label's own colour, must then stop short of it, or the line's row runs through the minus sign
+// and "-1046.72" reads as a height above zero. Every row of each label counts, the line's too:
+// the label's ink right of where the line ends is all of the label's ink.
+TEST(ProfileDrawing, WideLimitLabelsKeepTheirMinusSign) {
+  struct Case {
+    double topLabel;
+    const char *text;
+  };
+  for (const Case c : {Case{-1046.72, "-1046.72"}, Case{-1e15, "-1E15"},
+                       Case{-987654321012345.0, "-987654321012345.00"}}) {
+    SCOPED_TRACE(c.text);
+    Surface s(600, 440);
+    SoundingList points;
+    strCursor cursor;
+    clGraph g;
+    // The top line's height is the top plus a quarter of the 20 pixels above it.
+    g.top = c.topLabel - 5;
+    g.bottom = g.top - 100;
+    ProfileImage img = s.profile(points, cursor);
+    g.updateScales(img);
+    g.clearProfile(img);
+    g.drawLimitLines(img);
+    s.canvas.end();
+    for (const int lineRow : {20, 420}) {
+      const QString label = QString::fromStdString(platform::FloatToStrF(
+          g.heightAt(lineRow, 440), platform::ffFixed, 15, 2, platform::FormatSettings::classic()));
+      if (lineRow == 20)
+        ASSERT_EQ(label.toStdString(), c.text);
+      ASSERT_TRUE(label.startsWith('-'));
+      const int height = s.canvas.TextHeight(label);
+      QImage whole(s.canvas.TextWidth(label) + 20, height, QImage::Format_RGB32);
+      whole.fill(Qt::white);
+      platform::GdiCanvas reference(whole);
+      reference.Font = s.canvas.Font;
+      reference.Brush.Style = bsClear;
+      reference.TextOut(10, 0, label);
+      reference.end();
+      auto ink = [&](const QImage &image, int top, int fromX) {
+        int n = 0;
+        for (int y = top; y < top + height; ++y)
+          for (int x = fromX; x < image.width(); ++x)
+            n += image.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+      };
+      int lineEnd = 0;
+      while (lineEnd < s.image.width() && s.image.pixel(lineEnd, lineRow) != qRgb(255, 255, 255))
+        ++lineEnd;
+      ASSERT_GT(lineEnd, 100) << "the limit line is drawn";
+      const int expected = ink(whole, 0, 0);
+      ASSERT_GT(expected, 0);
+      EXPECT_EQ(ink(s.image, lineRow - 6, lineEnd), expected) << "line row " << lineRow;
+    }
+  }
+}
+
 TEST(ProfileDrawing, PointsSegmentsDotsAndCrosses) {
   Surface s(1000, 440);
   SoundingList points;
@@ -349,6 +405,68 @@ TEST(ProfileDrawing, DenseLinesAreTheCanvasLinesOnEveryImageFormat) {
     for (int x = 0; x < W; ++x)
       inked += direct.pixel(x, y) != qRgb(255, 255, 255);
   EXPECT_GT(inked, W);
+}
+
+// Zoomed in (a pixel or more a point), the discs of selected points, the crosses of deleted ones
+// and the segments between live ones come out pixel for pixel as drawn one point after another,
+// at the image's edges too.
+TEST(ProfileDrawing, SparseMarksArePixelForPixelTheDrawnOnes) {
+  const int W = 400, H = 300;
+  for (const double ppp : {1.0, 2.5, 7.0}) {
+    SCOPED_TRACE(ppp);
+    SoundingList points;
+    for (int i = 0; i < 500; ++i)
+      points.push_back({double(i), 0, std::sin(i * 0.05) * 10, std::uint8_t(i % 3 != 1), 0,
+                        std::uint8_t(i % 5 == 2)});
+    points[0].Z = 30; // the first disc reaches past the top edge
+    strCursor cursor;
+    clGraph g;
+    g.pixelsPerPoint = ppp;
+    g.top = 29;
+    g.bottom = -12;
+    Surface drawn(W, H), reference(W, H);
+    ProfileImage img = drawn.profile(points, cursor);
+    img.showDeleted = true;
+    g.updateScales(img);
+    g.drawPoints(img);
+    platform::GdiCanvas &r = reference.canvas;
+    for (int i = 0; i < g.visibleCount && i < static_cast<int>(points.size()); ++i) {
+      const int x = clGraph::pixel(i * g.pixelsPerPoint), y = g.pixelRow(points[i].Z, H);
+      if (points[i].selected) {
+        r.Pen.Width = 1;
+        r.Pen.Color = g.selectedColor;
+        r.Pen.Style = psSolid;
+        r.Brush.Color = g.selectedColor;
+        r.Brush.Style = bsSolid;
+        r.Ellipse(x - 3, y - 3, x + 3, y + 3);
+      }
+      if (points[i].deleted) {
+        r.Pen.Color = clRed;
+        r.Pen.Width = 2;
+        r.MoveTo(x - 3, y - 3);
+        r.LineTo(x + 3, y + 3);
+        r.MoveTo(x - 3, y + 3);
+        r.LineTo(x + 3, y - 3);
+      }
+      const bool hasNext = i + 1 < static_cast<int>(points.size());
+      if (hasNext && !points[i].deleted && !points[i + 1].deleted) {
+        r.Pen.Color = g.lineColor;
+        r.Pen.Width = 1;
+        r.MoveTo(x, y);
+        r.LineTo(clGraph::pixel((i + 1) * g.pixelsPerPoint), g.pixelRow(points[i + 1].Z, H));
+      }
+      if (i > 0 && hasNext && points[i - 1].deleted && points[i + 1].deleted &&
+          !points[i].deleted) {
+        r.Pen.Color = g.lineColor;
+        r.Rectangle(x - 1, y - 1, x + 1, y + 1);
+      }
+    }
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        differ += drawn.at(x, y) != reference.at(x, y);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 } // namespace

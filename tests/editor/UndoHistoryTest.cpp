@@ -119,4 +119,39 @@ TEST(UndoHistory, MemoryFollowsTheChangedSoundingsUpToItsCeiling) {
   EXPECT_EQ(p, before);
 }
 
+// Pushes and undos told which soundings changed since the last push compare only those, and
+// still give every state back exactly, with the deleted soundings each undo step turned.
+TEST(UndoHistory, RangesOfChangedSoundingsGiveEveryStateBack) {
+  SoundingList points = fresh(1000);
+  UndoHistory undo;
+  undo.prepare(points);
+  std::vector<SoundingList> states;
+  ChangedRange since; // what changed since the last push
+  auto change = [&](std::size_t i, auto &&edit) {
+    edit(points[i]);
+    since.widen(i, i + 1);
+  };
+  // A selection far from the first edit, then edits walking downward, as Delete Selection does.
+  change(900, [](strPoint &p) { p.selected = 1; });
+  change(10, [](strPoint &p) { p.selected = 1; });
+  for (int step = 0; step < 3; ++step) {
+    states.push_back(points);
+    undo.push(points, since);
+    since.clear();
+    for (std::size_t i : {std::size_t(950 - step), std::size_t(500), std::size_t(5 + step)})
+      change(i, [](strPoint &p) { p.deleted = 1; });
+    change(300 + step, [](strPoint &p) { p.Z = -7.5; });
+  }
+  const std::ptrdiff_t expected[] = {-2, -2, -3}; // sounding 500 is deleted by the first edit
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    std::size_t from = 0, to = 0;
+    std::ptrdiff_t deleted = 0;
+    ASSERT_TRUE(undo.undo(points, &from, &to, since, &deleted));
+    since.widen(from, to);
+    EXPECT_EQ(points, states[states.size() - 1 - k]) << k;
+    EXPECT_EQ(deleted, expected[k]) << k;
+  }
+  EXPECT_FALSE(undo.undo(points, nullptr, nullptr, since));
+}
+
 } // namespace

@@ -1,0 +1,106 @@
+// The ranges of changed soundings the redraws and the undo history follow: widened in any
+// order they cover every sounding named; a Delete Selection of soundings far apart leaves the
+// plan and the profile as a drawing made afresh shows them.
+#include "EditorTestSupport.h"
+
+#include "canvas/TarvikCanvas.h"
+#include "editor/ChangedRange.h"
+#include "editor/PlanSoundings.h"
+
+#include <gtest/gtest.h>
+
+using editortest::Editor;
+
+namespace {
+
+TEST(ChangedRange, WidenedInAnyOrderCoversEveryRange) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t from, to;
+  };
+  const Case cases[] = {
+      {"ascending", {{10, 11}, {5000, 5001}, {900000, 900001}}, 10, 900001},
+      {"descending", {{900000, 900001}, {5000, 5001}, {10, 11}}, 10, 900001},
+      {"interleaved", {{5000, 5001}, {10, 11}, {900000, 900001}, {20, 30}}, 10, 900001},
+      {"inside", {{100, 200}, {150, 160}}, 100, 200},
+      {"empty ranges change nothing", {{30, 30}, {7, 9}, {50, 40}}, 7, 9},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangedRange r;
+    EXPECT_TRUE(r.none());
+    for (const auto &[from, to] : c.ranges)
+      r.widen(from, to);
+    EXPECT_EQ(r.begin(1000000), c.from);
+    EXPECT_EQ(r.end(1000000), c.to);
+    // Merged into another range, the same.
+    ChangedRange merged;
+    merged.widen(c.to - 1, c.to);
+    merged.widen(r);
+    EXPECT_EQ(merged.begin(1000000), c.from);
+    EXPECT_EQ(merged.end(1000000), c.to);
+  }
+}
+
+// Delete Selection walks the selection downward; soundings 10, 5 000 and 900 000, each raised
+// out of the line so that its segments show, are deleted at once. The profile and the plan then
+// show what a drawing of the same soundings made afresh shows.
+TEST(ChangedRange, DeleteSelectionOfSoundingsFarApartShowsAsAFreshDrawing) {
+  constexpr int n = 900100;
+  const std::size_t chosen[] = {10, 5000, 900000};
+  std::string text = "Easting,Northing,Elevation\n";
+  text.reserve(static_cast<std::size_t>(n) * 28);
+  for (int i = 0; i < n; ++i) {
+    const bool raised = i == 10 || i == 5000 || i == 900000;
+    text += std::to_string(500000 + i / 1000) + "," + std::to_string(4400000 + (raised ? 300 : 0)) +
+            "," + (raised ? "-2.50" : "-10.50") + "\n";
+  }
+  auto pictures = [&](Editor &ed) {
+    ed.e().redrawIfChanged();
+    QApplication::processEvents();
+    return std::make_pair(ed.e().iMain->bitmap().copy(), ed.w.fPlanView->qcanvas->grab().toImage());
+  };
+  Editor edited;
+  edited.open("far.txt", text);
+  TfEditing &e = edited.e();
+  ASSERT_EQ(e.points.size(), std::size_t(n));
+  e.displayMainLoop->stop();
+  pictures(edited);
+  for (std::size_t i : chosen)
+    e.points[i].selected = 1;
+  e.graph.selStart = 10;
+  e.graph.selEnd = 900000;
+  e.graph.hasSelection = true;
+  e.graph.selectedCount = 3;
+  e.graph.bandY1 = 0;
+  e.graph.bandY2 = e.imageHeight();
+  e.pointsChanged();
+  pictures(edited);
+  e.DeleteSelection1Click();
+  e.displayMainLoop->stop();
+  EXPECT_EQ(e.graph.deletedCount, 3);
+  const auto after = pictures(edited);
+
+  Editor fresh;
+  fresh.open("far.txt", text);
+  TfEditing &f = fresh.e();
+  f.displayMainLoop->stop();
+  for (std::size_t i : chosen) {
+    f.points[i].selected = 1;
+    f.points[i].deleted = 1;
+  }
+  f.graph.selStart = 10;
+  f.graph.selEnd = 900000;
+  f.graph.hasSelection = true;
+  f.graph.selectedCount = 3;
+  f.graph.deletedCount = 3;
+  f.graph.bandY1 = 0;
+  f.graph.bandY2 = f.imageHeight();
+  f.pointsChanged();
+  const auto expected = pictures(fresh);
+  EXPECT_TRUE(after.first == expected.first) << "the profile";
+  EXPECT_TRUE(after.second == expected.second) << "the plan";
+}
+
+} // namespace
