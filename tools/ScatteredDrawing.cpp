@@ -33,6 +33,33 @@ struct TrackWalk {
   }
 };
 
+// The rectangles and bent polylines both drawings scatter over the area.
+struct Marks {
+  DrawingModel &drawing;
+  const sim::ScatteredDrawing &d;
+  std::mt19937 &rng;
+  std::uniform_real_distribution<double> &pos;
+  std::uniform_real_distribution<double> unit{0.0, 1.0};
+  std::uniform_real_distribution<double> angle{0.0, 6.283185307179586};
+
+  void rectangle() {
+    const double cx = d.centreEasting + pos(rng), cy = d.centreNorthing + pos(rng);
+    drawing.DrawRectangle(cx, cy, cx + 5 + 45 * unit(rng), cy + 5 + 45 * unit(rng), d.markLayer);
+  }
+
+  void polyline() {
+    double px = d.centreEasting + pos(rng), py = d.centreNorthing + pos(rng);
+    const double a = angle(rng), length = 20 + 180 * unit(rng);
+    TPointPairVector points;
+    for (int p = 0; p < 5; ++p) {
+      points.push_back({px, py});
+      px += std::cos(a + p * 0.4) * length / 4;
+      py += std::sin(a + p * 0.4) * length / 4;
+    }
+    drawing.DrawPolyline(points, d.trackLayer, false);
+  }
+};
+
 void addChartDrawing(DrawingModel &drawing, const sim::ScatteredDrawing &d) {
   std::mt19937 rng(42);
   std::uniform_real_distribution<double> pos(-d.size / 2, d.size / 2);
@@ -41,6 +68,7 @@ void addChartDrawing(DrawingModel &drawing, const sim::ScatteredDrawing &d) {
   std::uniform_int_distribution<int> kind(0, 99);
   const double e0 = d.centreEasting, n0 = d.centreNorthing;
   TrackWalk track{drawing, d, rng, pos};
+  Marks marks{drawing, d, rng, pos};
   const auto line = [&](double length) {
     const double cx = e0 + pos(rng), cy = n0 + pos(rng), a = angle(rng);
     const double dx = std::cos(a) * length / 2, dy = std::sin(a) * length / 2;
@@ -55,18 +83,9 @@ void addChartDrawing(DrawingModel &drawing, const sim::ScatteredDrawing &d) {
     } else if (k < 50) {
       line(6000.0);
     } else if (k < 58) {
-      const double cx = e0 + pos(rng), cy = n0 + pos(rng);
-      drawing.DrawRectangle(cx, cy, cx + 5 + 45 * unit(rng), cy + 5 + 45 * unit(rng), d.markLayer);
+      marks.rectangle();
     } else if (k < 66) {
-      double px = e0 + pos(rng), py = n0 + pos(rng);
-      const double a = angle(rng), length = 20 + 180 * unit(rng);
-      TPointPairVector points;
-      for (int p = 0; p < 5; ++p) {
-        points.push_back({px, py});
-        px += std::cos(a + p * 0.4) * length / 4;
-        py += std::sin(a + p * 0.4) * length / 4;
-      }
-      drawing.DrawPolyline(points, d.trackLayer, false);
+      marks.polyline();
     } else if (k < 86) {
       drawing.DrawPoint(e0 + pos(rng), n0 + pos(rng), d.markLayer);
     } else if (k < 91) {
@@ -90,6 +109,7 @@ void addCrossingDrawing(DrawingModel &drawing, const sim::ScatteredDrawing &d) {
   std::uniform_int_distribution<int> kind(0, 199);
   const double e0 = d.centreEasting, n0 = d.centreNorthing;
   TrackWalk track{drawing, d, rng, pos};
+  Marks marks{drawing, d, rng, pos};
   const auto line = [&](double cx, double cy, double length) {
     const double a = angle(rng);
     const double dx = std::cos(a) * length / 2, dy = std::sin(a) * length / 2;
@@ -108,18 +128,9 @@ void addCrossingDrawing(DrawingModel &drawing, const sim::ScatteredDrawing &d) {
     } else if (k < 117) {
       drawing.DrawCircle(e0 + pos(rng), n0 + pos(rng), 5 + 25 * unit(rng), d.markLayer);
     } else if (k < 133) {
-      const double cx = e0 + pos(rng), cy = n0 + pos(rng);
-      drawing.DrawRectangle(cx, cy, cx + 5 + 45 * unit(rng), cy + 5 + 45 * unit(rng), d.markLayer);
+      marks.rectangle();
     } else if (k < 149) {
-      double px = e0 + pos(rng), py = n0 + pos(rng);
-      const double a = angle(rng), length = 20 + 180 * unit(rng);
-      TPointPairVector points;
-      for (int p = 0; p < 5; ++p) {
-        points.push_back({px, py});
-        px += std::cos(a + p * 0.4) * length / 4;
-        py += std::sin(a + p * 0.4) * length / 4;
-      }
-      drawing.DrawPolyline(points, d.trackLayer, false);
+      marks.polyline();
     } else if (k < 189) {
       drawing.DrawPoint(e0 + pos(rng), n0 + pos(rng), d.markLayer);
     } else {
@@ -151,6 +162,7 @@ void sim::addScatteredDrawing(DrawingModel &drawing, const ScatteredDrawing &d) 
   std::uniform_int_distribution<int> kind(0, 99);
   const double e0 = d.centreEasting, n0 = d.centreNorthing;
   TrackWalk track{drawing, d, rng, pos};
+  Marks marks{drawing, d, rng, pos};
   for (int i = 0; i < d.shapes; ++i) {
     const int k = kind(rng);
     if (k < 70) {
