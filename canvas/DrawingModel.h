@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -129,9 +131,11 @@ public:
   std::int32_t ShapeHitTest(double x, double y) const;
   // Positions in the drawing order, ascending, of every shape whose bounds meet the world
   // rectangle (edges included) and that `filter` wants. Never misses one; may list a few that
-  // do not meet it (callers test the bounds again). out is cleared first.
-  void ShapePositionsNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                          const BoundsFilter &filter = {}) const;
+  // do not meet it (callers test the bounds again). out is cleared first. Gives up once more
+  // than `most` are found, returning false.
+  bool ShapePositionsNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
+                          const BoundsFilter &filter = {},
+                          std::size_t most = std::numeric_limits<std::size_t>::max()) const;
 
   // ---- Attributes of one shape (fixed defaults for a number without a shape)
   short GetShapeType(std::int32_t number) const;

@@ -310,8 +310,8 @@ constexpr int kScanBelow = 256;
 
 } // namespace
 
-void ShapeList::scanNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                         const BoundsFilter &filter) const {
+bool ShapeList::scanNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
+                         const BoundsFilter &filter, std::size_t most) const {
   constexpr std::size_t ahead = 8;
   const std::size_t n = slots_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -321,9 +321,13 @@ void ShapeList::scanNear(double minX, double minY, double maxX, double maxY, std
     // Written so that bounds that are not numbers are listed rather than missed.
     if (!(s->MaxX < minX || s->MinX > maxX || s->MaxY < minY || s->MinY > maxY) &&
         filter(s->MinX, s->MinY, s->MaxX, s->MaxY,
-               filter ? boundsKind(*s) : BoundsFilter::anyShape))
+               filter ? boundsKind(*s) : BoundsFilter::anyShape)) {
       out.push_back(static_cast<int>(i));
+      if (out.size() > most)
+        return false;
+    }
   }
+  return true;
 }
 
 void ShapeList::ensureSpatial() const {
@@ -380,22 +384,27 @@ bool ShapeList::coversMuch(double minX, double minY, double maxX, double maxY) c
   return (ow / w) * (oh / h) >= 0.25;
 }
 
-void ShapeList::positionsNear(double minX, double minY, double maxX, double maxY,
-                              std::vector<int> &out, const BoundsFilter &filter) const {
+bool ShapeList::positionsNear(double minX, double minY, double maxX, double maxY,
+                              std::vector<int> &out, const BoundsFilter &filter,
+                              std::size_t most) const {
   out.clear();
   if (size() < kScanBelow || std::isnan(minX) || std::isnan(minY) || std::isnan(maxX) ||
       std::isnan(maxY))
-    return scanNear(minX, minY, maxX, maxY, out, filter);
+    return scanNear(minX, minY, maxX, maxY, out, filter, most);
   ensureSpatial();
   std::vector<std::uint64_t> &keys = scratch_;
   keys.clear();
   // When the rectangle holds a good share of the drawing, a scan in order is cheaper than
   // putting the keys in order.
   if (coversMuch(minX, minY, maxX, maxY))
-    return scanNear(minX, minY, maxX, maxY, out, filter);
-  if (!spatial_.query(minX, minY, maxX, maxY, slots_.size() / 8, keys, filter)) {
+    return scanNear(minX, minY, maxX, maxY, out, filter, most);
+  // Past an eighth of the drawing a scan in order is cheaper; past `most` the caller is answered.
+  const std::size_t cheaper = slots_.size() / 8;
+  if (!spatial_.query(minX, minY, maxX, maxY, std::min(cheaper, most), keys, filter)) {
+    if (keys.size() > most)
+      return false;
     keys.clear();
-    return scanNear(minX, minY, maxX, maxY, out, filter);
+    return scanNear(minX, minY, maxX, maxY, out, filter, most);
   }
   sortKeys(keys, sortSpare_);
   out.reserve(keys.size());
@@ -427,6 +436,7 @@ void ShapeList::positionsNear(double minX, double minY, double maxX, double maxY
     if (pos < n && slots_[pos].key == key)
       out.push_back(static_cast<int>(pos));
   }
+  return true;
 }
 
 void ShapeList::erase(int pos) { take(pos).reset(); }

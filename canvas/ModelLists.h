@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -132,9 +133,12 @@ public:
   // Positions, ascending, of every shape whose bounds meet the rectangle (edges included), and
   // perhaps of a few more nearby. Bounds that are not numbers meet every rectangle, and so does
   // every shape a rectangle with a NaN coordinate. Only shapes whose bounds `filter` wants are
-  // listed. Not to be called from two threads at once.
-  void positionsNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                     const BoundsFilter &filter = {}) const;
+  // listed. Gives up once more than `most` are found, returning false with `out` holding no
+  // useful list: a caller that would not use a long list is spared the rest of the walk. Not to
+  // be called from two threads at once.
+  bool positionsNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
+                     const BoundsFilter &filter = {},
+                     std::size_t most = std::numeric_limits<std::size_t>::max()) const;
 
   // The first shape in list order with that number, or null.
   TQShape *find(std::int32_t number) const;
@@ -183,8 +187,8 @@ private:
   void ensureSpatial() const;
   // True when the rectangle covers a good share of where most shapes lie.
   bool coversMuch(double minX, double minY, double maxX, double maxY) const;
-  void scanNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                const BoundsFilter &filter) const;
+  bool scanNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
+                const BoundsFilter &filter, std::size_t most) const;
   void syncCount() {
     if (countMirror_)
       *countMirror_ = size();

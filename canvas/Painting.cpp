@@ -404,27 +404,33 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
         return n.cells.meetsBounds(n.m, x0, y0, x1, y1);
       },
       &near};
+  // Lines across the whole view drawn anew at a pan (an end crossing the first column) are
+  // crossed by every other such line: their strips may list most of the view's shapes, each
+  // then drawn along a clip of many pieces. Past half of what the full redraw drew, that redraw
+  // costs less: the look-up gives up there rather than list the rest.
+  const std::size_t most = static_cast<std::size_t>(std::max(pc.drawn, 0)) / 2 + 1024;
   std::vector<int> &all = pc.positions;
   all.clear();
-  const auto lookUp = [&](const QRect &r, std::vector<int> &out) {
+  const auto lookUp = [&](const QRect &r, std::vector<int> &out, std::size_t within) {
     const WorldRect q = worldAround(*this, m, r, pad);
-    ShapePositionsNear(q.minX, q.minY, q.maxX, q.maxY, out, wanted);
+    return ShapePositionsNear(q.minX, q.minY, q.maxX, q.maxY, out, wanted, within);
   };
   const std::vector<QRect> groups = canvas::nearbyGroups(region, mostGroupsLookedUp);
   if (groups.size() <= 1 || groups.size() > mostGroupsLookedUp) {
-    lookUp(region.boundingRect(), all);
+    if (!lookUp(region.boundingRect(), all, most))
+      return false;
   } else {
+    // Groups list many of the same shapes (long lines near several of them): each is held to
+    // the bound alone, and the list joined from them once its repeats are gone.
     for (const QRect &r : groups) {
-      lookUp(r, pc.nearby);
+      if (!lookUp(r, pc.nearby, most))
+        return false;
       all.insert(all.end(), pc.nearby.begin(), pc.nearby.end());
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
   }
-  // Lines across the whole view drawn anew at a pan (an end crossing the first column) are
-  // crossed by every other such line: their strips may list most of the view's shapes, each
-  // then drawn along a clip of many pieces.
-  if (static_cast<long long>(all.size()) > static_cast<long long>(pc.drawn) / 2 + 1024)
+  if (all.size() > most)
     return false;
   drawListedShapes(*this, pc, g, all, from, to);
   return true;

@@ -273,8 +273,10 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       &look};
   for (const Band &band : bands) {
     look.across = band.across;
-    ShapePositionsNear(band.r.minX, band.r.minY, band.r.maxX, band.r.maxY, pc.nearby,
-                       linesThatMayChange);
+    if (!ShapePositionsNear(band.r.minX, band.r.minY, band.r.maxX, band.r.maxY, pc.nearby,
+                            linesThatMayChange,
+                            static_cast<std::size_t>(std::max(mostWalked - walked, 0LL))))
+      return false;
     walked += static_cast<long long>(pc.nearby.size());
     if (walked > mostWalked)
       return false;

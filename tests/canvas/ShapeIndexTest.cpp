@@ -528,6 +528,38 @@ TEST(ShapePositionsNear, HundredsFoundComeInDrawingOrder) {
   EXPECT_GE(got.size(), 15u * 8u + 200u);
 }
 
+// A caller that would not use a long list bounds it: the look-up answers in full up to the bound
+// and gives up one past it, by the index, by the scan in order over a wide rectangle, and in a
+// drawing too small for the index.
+TEST(ShapePositionsNear, GivesUpOnePastTheBoundItIsGiven) {
+  struct Case {
+    int shapes;
+    Rect r;
+    const char *why;
+  };
+  const Case cases[] = {{4000, {10.0, 5.0, 24.0, 12.0}, "the index answers"},
+                        {4000, {-1.0, -1.0, 80.0, 35.0}, "most of the drawing, scanned"},
+                        {4000, {0.0, 0.0, 99.0, 8.0}, "past an eighth, scanned"},
+                        {200, {10.0, 0.0, 30.0, 1.0}, "too few for the index"}};
+  for (const Case &c : cases) {
+    DrawingModel m;
+    for (int i = 0; i < c.shapes; ++i)
+      m.DrawPoint(i % 100, i / 100, 0);
+    std::vector<int> all, bounded;
+    ASSERT_TRUE(m.ShapePositionsNear(c.r.minX, c.r.minY, c.r.maxX, c.r.maxY, all)) << c.why;
+    ASSERT_GT(all.size(), 10u) << c.why;
+    EXPECT_TRUE(
+        m.ShapePositionsNear(c.r.minX, c.r.minY, c.r.maxX, c.r.maxY, bounded, {}, all.size()))
+        << c.why;
+    EXPECT_EQ(bounded, all) << c.why;
+    EXPECT_FALSE(
+        m.ShapePositionsNear(c.r.minX, c.r.minY, c.r.maxX, c.r.maxY, bounded, {}, all.size() - 1))
+        << c.why;
+    EXPECT_FALSE(m.ShapePositionsNear(c.r.minX, c.r.minY, c.r.maxX, c.r.maxY, bounded, {}, 0))
+        << c.why;
+  }
+}
+
 // The vessel layer of a large drawing: clearing and restyling it touch only its own shapes,
 // and a restyle that changes nothing reports nothing.
 TEST(LayerWalks, SmallLayerAtTheTopOfALargeDrawing) {
