@@ -53,6 +53,17 @@ public:
         else if (b != qRgb(0, 0, 0))
           pixels_.push_back({x - centre, y - centre, b});
       }
+    // The same pixels as runs along a row of one colour: a few writes of a row each.
+    for (const Pixel &p : pixels_) {
+      if (!runs_.empty()) {
+        Run &r = runs_.back();
+        if (r.dy == p.dy && r.dx + r.length == p.dx && r.color == p.color) {
+          ++r.length;
+          continue;
+        }
+      }
+      runs_.push_back({p.dx, p.dy, 1, p.color});
+    }
   }
   // A mark reaching past the image puts down the pixels within it, as drawing it does (the
   // profile's canvas is never clipped); false when it lies wholly outside.
@@ -63,8 +74,9 @@ public:
     QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / 4;
     if (x - reach >= 0 && y - reach >= 0 && x + reach < w && y + reach < h) {
-      for (const Pixel &p : pixels_)
-        bits[(y + p.dy) * stride + x + p.dx] = p.color;
+      QRgb *centre = bits + y * stride + x;
+      for (const Run &r : runs_)
+        std::fill_n(centre + r.dy * stride + r.dx, r.length, r.color);
       return true;
     }
     for (const Pixel &p : pixels_) {
@@ -81,6 +93,10 @@ private:
     int dx, dy;
     QRgb color;
   };
+  struct Run {
+    int dx, dy, length;
+    QRgb color;
+  };
   template <class Draw> static QImage render(const GdiCanvas &like, Draw draw, Qt::GlobalColor bg) {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(bg);
@@ -92,6 +108,7 @@ private:
     return image;
   }
   std::vector<Pixel> pixels_;
+  std::vector<Run> runs_;
 };
 
 } // namespace

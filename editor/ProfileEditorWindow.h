@@ -178,7 +178,7 @@ private:
   ChangedRange changedSinceDrawn_ = ChangedRange::whole();
   // The soundings changed since the undo history last took a state: what its next push and
   // undo compare.
-  ChangedRange changedSincePushed_ = ChangedRange::whole();
+  ChangedSpans changedSincePushed_ = ChangedSpans::whole();
   // No sounding outside this range carries the selection flag: clearing the selection and the
   // selection edits walk it alone.
   ChangedRange selectedSpan_ = ChangedRange::whole();
