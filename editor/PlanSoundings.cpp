@@ -616,14 +616,16 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
   // list the whole picture is drawn again.
   const std::size_t fewChanges = std::max<std::size_t>(4096, n / 8);
   std::vector<std::size_t> changed;
-  const std::size_t from = changed_.begin(n), to = changed_.end(n);
-  changed.reserve(std::min(to - from, fewChanges));
-  for (std::size_t i = from; i < to; ++i)
-    if (pts[i].Z != shownZ_[i] || pts[i].deleted != shownDeleted_[i]) {
-      if (changed.size() == fewChanges)
-        return false;
-      changed.push_back(i);
-    }
+  bool tooMany = false;
+  changed_.forEach(n, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && !tooMany; ++i)
+      if (pts[i].Z != shownZ_[i] || pts[i].deleted != shownDeleted_[i]) {
+        tooMany = changed.size() == fewChanges;
+        changed.push_back(i);
+      }
+  });
+  if (tooMany)
+    return false;
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
   // The labels the picture shows: only theirs are drawn again around a changed sounding.
   std::vector<std::uint64_t> shown((n + 63) / 64, 0);
@@ -725,12 +727,13 @@ void PlanSoundings::paint(platform::GdiCanvas &g, const QRect &area, const View 
       const bool whole = shownZ_.size() != pts.size() || shownDeleted_.size() != pts.size();
       shownZ_.resize(pts.size());
       shownDeleted_.resize(pts.size());
-      const std::size_t from = whole ? 0 : changed_.begin(pts.size());
-      const std::size_t to = whole ? pts.size() : changed_.end(pts.size());
-      for (std::size_t i = from; i < to; ++i) {
-        shownZ_[i] = pts[i].Z;
-        shownDeleted_[i] = pts[i].deleted;
-      }
+      (whole ? ChangedSpans::whole() : changed_)
+          .forEach(pts.size(), [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+              shownZ_[i] = pts[i].Z;
+              shownDeleted_[i] = pts[i].deleted;
+            }
+          });
       shownRevision_ = revision_;
     }
     changed_.clear();
@@ -750,19 +753,20 @@ void PlanSoundings::paint(platform::GdiCanvas &g, const QRect &area, const View 
 void PlanSoundings::refreshRunDeleted() {
   const SoundingList &pts = *points_;
   const std::size_t runs = runBoxes_.size();
-  std::size_t from = 0, to = runs;
-  if (!runDeletedChanged_.all && runDeleted_.size() == runs) {
-    from = std::min(runDeletedChanged_.begin(pts.size()) / runLength, runs);
-    to = std::min((runDeletedChanged_.end(pts.size()) + runLength - 1) / runLength, runs);
-  } else {
+  const bool whole = runDeletedChanged_.all || runDeleted_.size() != runs;
+  if (whole)
     runDeleted_.assign(runs, 0);
-  }
-  for (std::size_t r = from; r < to; ++r) {
-    std::uint8_t any = 0;
-    for (std::size_t i = r * runLength; i < (r + 1) * runLength; ++i)
-      any |= pts[i].deleted;
-    runDeleted_[r] = any != 0;
-  }
+  (whole ? ChangedSpans::whole() : runDeletedChanged_)
+      .forEach(pts.size(), [&](std::size_t first, std::size_t end) {
+        const std::size_t from = std::min(first / runLength, runs);
+        const std::size_t to = std::min((end + runLength - 1) / runLength, runs);
+        for (std::size_t r = from; r < to; ++r) {
+          std::uint8_t any = 0;
+          for (std::size_t i = r * runLength; i < (r + 1) * runLength; ++i)
+            any |= pts[i].deleted;
+          runDeleted_[r] = any != 0;
+        }
+      });
   runDeletedChanged_.clear();
 }
 
