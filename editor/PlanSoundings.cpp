@@ -205,6 +205,14 @@ QRect labelRect(platform::GdiCanvas &g, const PlanSoundings::Style &s, QPoint an
       .adjusted(-1, -1, 1, 1);
 }
 
+// How far a segment's pixels may lie outside the box of its ends' pixels: a one-pixel line
+// none (a pixel for the rounding), a wider pen its half width and more at the corners of a
+// square end, and a pixel for the rounding.
+int penReach(int width) {
+  const int w = std::abs(width);
+  return w <= 1 ? 1 : w * 3 / 4 + 2;
+}
+
 // The pixels a label's text and plate may take at the anchor, with a margin for the edges of
 // the glyphs.
 QRect labelArea(platform::GdiCanvas &g, const PlanSoundings::Style &s, QPoint anchor,
@@ -398,7 +406,10 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   }
   const double perPixelX = 1.0 / std::fabs(m.scaleX), perPixelY = 1.0 / std::fabs(m.scaleY);
 
-  const double padX = 2 * perPixelX, padY = 2 * perPixelY;
+  // Segments this far from the rectangle drawn may still put pixels into it: two pixels for
+  // the whole picture, the pen's reach for a part of it (which is cut at its edges).
+  const double pad = only ? penReach(s.trackWidth) : 2;
+  const double padX = pad * perPixelX, padY = pad * perPixelY;
   // One look-up serves the track and the labels reaching in from outside. A part of the
   // picture takes its labels from the last whole drawing: only the track near it is looked at.
   const double reachX = only ? padX : labelReachX * perPixelX;
@@ -644,9 +655,7 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     x1 = std::max(x1, r);
     y1 = std::max(y1, b);
   };
-  // A segment's pixels lie within its ends' box widened by the pen's reach (its half width,
-  // and more at the corners of a square end), and a pixel for the rounding.
-  const int pad = std::abs(s.trackWidth) * 3 / 4 + 2;
+  const int pad = penReach(s.trackWidth);
   for (std::size_t k = 0; k < changed.size(); ++k) {
     const std::size_t i = changed[k];
     // A label of another width in the thinning would change which labels can be read.
