@@ -685,12 +685,16 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
   g.end(); // the picture is cleared and drawn on below
   if (x0 <= x1 && y0 <= y1)
     dirty.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)));
-  // Rectangles that meet are drawn as one: each drawing walks the track near it.
+  // Each rectangle is cleared and drawn whole, so rectangles may overlap; two are drawn as
+  // one where that covers no more pixels than both (each drawing walks the track near it, and
+  // a label's box joined to a long strip of track would walk far more).
+  auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
   for (bool merged = true; merged;) {
     merged = false;
     for (std::size_t a = 0; a < dirty.size() && !merged; ++a)
       for (std::size_t b = a + 1; b < dirty.size() && !merged; ++b)
-        if (dirty[a].intersects(dirty[b])) {
+        if (dirty[a].intersects(dirty[b]) &&
+            area(dirty[a] | dirty[b]) <= area(dirty[a]) + area(dirty[b])) {
           dirty[a] |= dirty[b];
           dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(b));
           merged = true;

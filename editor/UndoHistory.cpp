@@ -54,7 +54,16 @@ void UndoHistory::push(const SoundingList &points, const ChangedSpans &changed) 
     hasTop_ = true;
     return;
   }
+  // Counted first, so that the difference is held in one block of its own size: a band of a
+  // hundred thousand soundings would otherwise be copied as the list grows and once more as it
+  // shrinks.
+  std::size_t differing = 0;
+  changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      differing += !sameBits(top_[i], points[i]);
+  });
   Delta delta;
+  delta.reserve(differing);
   changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       if (!sameBits(top_[i], points[i])) {
@@ -63,7 +72,6 @@ void UndoHistory::push(const SoundingList &points, const ChangedSpans &changed) 
       }
     }
   });
-  delta.shrink_to_fit();
   deltaBytes_ += delta.capacity() * sizeof(Change) + sizeof(Delta);
   deltas_.push_back(std::move(delta));
   enforceCeiling();
