@@ -515,8 +515,9 @@ QString lawnmowerFile(int n) {
 // A surveyor's cycle on a lawnmower survey of 1M soundings, each step through the windows with
 // its redraw and paints: clear the selection (a click), select a band of range(1) soundings
 // across the whole image height (a drag), then the edit and its undo. range(0): 0 Delete
-// Selection, 1 Smooth Selection, 2 Delete Point (the selection steps left out). Each band lies
-// elsewhere in the file. edit_undo_ms is the edit with its undo, cycle_ms the whole cycle.
+// Selection, 1 Smooth Selection, 2 Delete Point (the selection steps left out; range(1) then
+// only sets the zoom, as many soundings across the profile). Each band lies elsewhere in the
+// file. edit_undo_ms is the edit with its undo, cycle_ms the whole cycle.
 void BM_SelectionCycleInWindows(benchmark::State &state) {
   const int n = 1000000;
   const int mode = static_cast<int>(state.range(0));
@@ -576,6 +577,7 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
 }
 BENCHMARK(BM_SelectionCycleInWindows)
     ->Args({2, 1})
+    ->Args({2, 1000})
     ->Args({0, 1000})
     ->Args({0, 100000})
     ->Args({1, 1000})

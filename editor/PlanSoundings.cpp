@@ -205,6 +205,26 @@ QRect labelRect(platform::GdiCanvas &g, const PlanSoundings::Style &s, QPoint an
       .adjusted(-1, -1, 1, 1);
 }
 
+// How far a segment's pixels may lie outside the box of its ends' pixels: a one-pixel line
+// none (a pixel for the rounding), a wider pen its half width and more at the corners of a
+// square end, and a pixel for the rounding.
+int penReach(int width) {
+  const int w = std::abs(width);
+  return w <= 1 ? 1 : w * 3 / 4 + 2;
+}
+
+// The pixels a label's text and plate may take at the anchor, with a margin for the edges of
+// the glyphs.
+QRect labelArea(platform::GdiCanvas &g, const PlanSoundings::Style &s, QPoint anchor,
+                const QString &text) {
+  const QRect plate = labelRect(g, s, anchor, text);
+  const int tw = g.TextWidth(text);
+  const int th = g.TextHeight(text);
+  const int ox = s.alignH == 1 ? -(tw / 2) : s.alignH == 2 ? -tw : 0;
+  const int oy = s.alignV == 1 ? -(th / 2) : s.alignV == 2 ? -th : 0;
+  return (plate | QRect(anchor.x() + ox, anchor.y() + oy, tw, th)).adjusted(-4, -4, 4, 4);
+}
+
 } // namespace
 
 void PlanSoundings::show(const SoundingList *points) {
@@ -386,15 +406,20 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   }
   const double perPixelX = 1.0 / std::fabs(m.scaleX), perPixelY = 1.0 / std::fabs(m.scaleY);
 
-  // One look-up serves the track and the labels reaching in from outside.
-  const bool indexed = near(vx0 - labelReachX * perPixelX, vy0 - labelReachY * perPixelY,
-                            vx1 + labelReachX * perPixelX, vy1 + labelReachY * perPixelY, found_);
+  // Segments this far from the rectangle drawn may still put pixels into it: two pixels for
+  // the whole picture, the pen's reach for a part of it (which is cut at its edges).
+  const double pad = only ? penReach(s.trackWidth) : 2;
+  const double padX = pad * perPixelX, padY = pad * perPixelY;
+  // One look-up serves the track and the labels reaching in from outside. A part of the
+  // picture takes its labels from the last whole drawing: only the track near it is looked at.
+  const double reachX = only ? padX : labelReachX * perPixelX;
+  const double reachY = only ? padY : labelReachY * perPixelY;
+  const bool indexed = near(vx0 - reachX, vy0 - reachY, vx1 + reachX, vy1 + reachY, found_);
   lastLookedAt_ = indexed ? found_.size() : n;
 
   // The track: segment (j, j + 1) joins two placed soundings; it takes the deleted colour when
   // either end is deleted. Segments away from the view are left out, unless all lies in it.
   TrackRun run(g, s.trackWidth, track != nullptr, only);
-  const double padX = 2 * perPixelX, padY = 2 * perPixelY;
   const bool allInView = minX_ >= vx0 && maxX_ <= vx1 && minY_ >= vy0 && maxY_ <= vy1;
   auto pixelOf = [&](std::size_t i)
                      TARVIK_INLINE { return QPoint(m.toX(pts[i].X), m.toY(pts[i].Y)); };
@@ -497,7 +522,19 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     if (runs)
       refreshRunDeleted();
     const std::uint8_t *refusedAt = nullptr;
+    // For a part of the picture (no labels claimed), a run wholly away from it has no segment
+    // to draw there: it is passed over, and the segment from its last sounding into the next
+    // run is looked at from that run.
+    const bool skipAway = only && !allInView && runBoxes_.size() == n / runLength;
     for (std::size_t i = 0; i < n;) {
+      if (skipAway && i % runLength == 0 && i / runLength < runBoxes_.size()) {
+        const RunBox &b = runBoxes_[i / runLength];
+        if (b.maxX < vx0 - padX || b.minX > vx1 + padX || b.maxY < vy0 - padY ||
+            b.minY > vy1 + padY) {
+          i += runLength;
+          continue;
+        }
+      }
       if (runs && i % runLength == 0 && i / runLength < runBoxes_.size() &&
           !runDeleted_[i / runLength]) {
         const RunBox &b = runBoxes_[i / runLength];
@@ -590,15 +627,26 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
   // list the whole picture is drawn again.
   const std::size_t fewChanges = std::max<std::size_t>(4096, n / 8);
   std::vector<std::size_t> changed;
-  const std::size_t from = changed_.begin(n), to = changed_.end(n);
-  for (std::size_t i = from; i < to; ++i)
-    if (pts[i].Z != shownZ_[i] || pts[i].deleted != shownDeleted_[i]) {
-      if (changed.size() == fewChanges)
-        return false;
-      changed.push_back(i);
-    }
+  bool tooMany = false;
+  changed_.forEach(n, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && !tooMany; ++i)
+      if (pts[i].Z != shownZ_[i] || pts[i].deleted != shownDeleted_[i]) {
+        tooMany = changed.size() == fewChanges;
+        changed.push_back(i);
+      }
+  });
+  if (tooMany)
+    return false;
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
-  // The rectangle around every changed sounding's label reach and its two segments.
+  // The labels the picture shows: only theirs are drawn again around a changed sounding.
+  std::vector<std::uint64_t> shown((n + 63) / 64, 0);
+  for (std::uint32_t i : shownLabels_)
+    if (i < n)
+      shown[i >> 6] |= std::uint64_t(1) << (i & 63);
+  platform::GdiCanvas g(picture_);
+  // The rectangle around every changed sounding's two segments, and one around each changed
+  // sounding's label, as it read and as it reads now.
+  std::vector<QRect> dirty;
   int x0 = std::numeric_limits<int>::max(), y0 = x0;
   int x1 = std::numeric_limits<int>::min(), y1 = x1;
   auto add = [&](int l, int t, int r, int b) {
@@ -607,8 +655,9 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     x1 = std::max(x1, r);
     y1 = std::max(y1, b);
   };
-  const int pad = std::abs(s.trackWidth) + 3;
-  for (std::size_t i : changed) {
+  const int pad = penReach(s.trackWidth);
+  for (std::size_t k = 0; k < changed.size(); ++k) {
+    const std::size_t i = changed[k];
     // A label of another width in the thinning would change which labels can be read.
     if (pts[i].Z != shownZ_[i] &&
         std::max(labelLength(pts[i].Z), std::size_t(minimumLabelCells)) !=
@@ -617,27 +666,52 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     if (!placed(i))
       continue;
     const int ax = m.toX(pts[i].X), ay = m.toY(pts[i].Y);
-    add(ax - 110, ay - 40, ax + 109, ay + 39);
+    add(ax - pad, ay - pad, ax + pad, ay + pad);
+    // A neighbour changed as well adds its own box.
+    const bool beforeChanged = k > 0 && changed[k - 1] == i - 1;
+    const bool afterChanged = k + 1 < changed.size() && changed[k + 1] == i + 1;
     for (std::size_t j : {i - 1, i + 1})
-      if (j < n && placed(j)) {
+      if (j < n && placed(j) && !(j + 1 == i ? beforeChanged : afterChanged)) {
         const int ex = m.toX(pts[j].X), ey = m.toY(pts[j].Y);
         add(std::min(ax, ex) - pad, std::min(ay, ey) - pad, std::max(ax, ex) + pad,
             std::max(ay, ey) + pad);
       }
+    if ((shown[i >> 6] >> (i & 63)) & 1)
+      for (double z : {shownZ_[i], pts[i].Z})
+        dirty.push_back(
+            labelArea(g, s, QPoint(ax, ay),
+                      QString::fromStdString(platform::FloatToStrF(z, platform::ffFixed, 6, 2))));
   }
-  QRect dirty;
+  g.end(); // the picture is cleared and drawn on below
   if (x0 <= x1 && y0 <= y1)
-    dirty = QRect(QPoint(x0, y0), QPoint(x1, y1));
-  dirty &= picture_.rect();
-  if (!dirty.isEmpty()) {
+    dirty.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)));
+  // Each rectangle is cleared and drawn whole, so rectangles may overlap; two are drawn as
+  // one where that covers no more pixels than both (each drawing walks the track near it, and
+  // a label's box joined to a long strip of track would walk far more).
+  auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t a = 0; a < dirty.size() && !merged; ++a)
+      for (std::size_t b = a + 1; b < dirty.size() && !merged; ++b)
+        if (dirty[a].intersects(dirty[b]) &&
+            area(dirty[a] | dirty[b]) <= area(dirty[a]) + area(dirty[b])) {
+          dirty[a] |= dirty[b];
+          dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(b));
+          merged = true;
+        }
+  }
+  for (QRect r : dirty) {
+    r &= picture_.rect();
+    if (r.isEmpty())
+      continue;
     {
       QPainter clear(&picture_);
       clear.setCompositionMode(QPainter::CompositionMode_Source);
-      clear.fillRect(dirty, Qt::transparent);
+      clear.fillRect(r, Qt::transparent);
     }
-    platform::GdiCanvas g(picture_);
-    g.SetClipRegion(QRegion(dirty));
-    drawWithin(g, v, s, &dirty, &picture_);
+    platform::GdiCanvas part(picture_);
+    part.SetClipRegion(QRegion(r));
+    drawWithin(part, v, s, &r, &picture_);
   }
   for (std::size_t i : changed) {
     shownZ_[i] = pts[i].Z;
@@ -666,12 +740,13 @@ void PlanSoundings::paint(platform::GdiCanvas &g, const QRect &area, const View 
       const bool whole = shownZ_.size() != pts.size() || shownDeleted_.size() != pts.size();
       shownZ_.resize(pts.size());
       shownDeleted_.resize(pts.size());
-      const std::size_t from = whole ? 0 : changed_.begin(pts.size());
-      const std::size_t to = whole ? pts.size() : changed_.end(pts.size());
-      for (std::size_t i = from; i < to; ++i) {
-        shownZ_[i] = pts[i].Z;
-        shownDeleted_[i] = pts[i].deleted;
-      }
+      (whole ? ChangedSpans::whole() : changed_)
+          .forEach(pts.size(), [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+              shownZ_[i] = pts[i].Z;
+              shownDeleted_[i] = pts[i].deleted;
+            }
+          });
       shownRevision_ = revision_;
     }
     changed_.clear();
@@ -691,19 +766,20 @@ void PlanSoundings::paint(platform::GdiCanvas &g, const QRect &area, const View 
 void PlanSoundings::refreshRunDeleted() {
   const SoundingList &pts = *points_;
   const std::size_t runs = runBoxes_.size();
-  std::size_t from = 0, to = runs;
-  if (!runDeletedChanged_.all && runDeleted_.size() == runs) {
-    from = std::min(runDeletedChanged_.begin(pts.size()) / runLength, runs);
-    to = std::min((runDeletedChanged_.end(pts.size()) + runLength - 1) / runLength, runs);
-  } else {
+  const bool whole = runDeletedChanged_.all || runDeleted_.size() != runs;
+  if (whole)
     runDeleted_.assign(runs, 0);
-  }
-  for (std::size_t r = from; r < to; ++r) {
-    std::uint8_t any = 0;
-    for (std::size_t i = r * runLength; i < (r + 1) * runLength; ++i)
-      any |= pts[i].deleted;
-    runDeleted_[r] = any != 0;
-  }
+  (whole ? ChangedSpans::whole() : runDeletedChanged_)
+      .forEach(pts.size(), [&](std::size_t first, std::size_t end) {
+        const std::size_t from = std::min(first / runLength, runs);
+        const std::size_t to = std::min((end + runLength - 1) / runLength, runs);
+        for (std::size_t r = from; r < to; ++r) {
+          std::uint8_t any = 0;
+          for (std::size_t i = r * runLength; i < (r + 1) * runLength; ++i)
+            any |= pts[i].deleted;
+          runDeleted_[r] = any != 0;
+        }
+      });
   runDeletedChanged_.clear();
 }
 

@@ -120,7 +120,7 @@ private:
   };
   std::vector<RunBox> runBoxes_;
   std::vector<std::uint8_t> runDeleted_;
-  ChangedRange runDeletedChanged_ = ChangedRange::whole();
+  ChangedSpans runDeletedChanged_ = ChangedSpans::whole();
   void refreshRunDeleted();
   std::vector<std::uint64_t> marks_; // scratch: one bit a sounding
   std::vector<std::uint32_t> found_; // scratch
@@ -133,7 +133,7 @@ private:
   std::uint64_t pictureRevision_ = 0;
   std::uint64_t revision_ = 1;
   // The soundings changed since the picture was drawn.
-  ChangedRange changed_ = ChangedRange::whole();
+  ChangedSpans changed_ = ChangedSpans::whole();
 
   // What the picture shows of each sounding besides its position, and the labels it shows.
   std::uint64_t shownRevision_ = 0; // the revision shownZ_ and shownDeleted_ were taken at

@@ -53,6 +53,54 @@ public:
         else if (b != qRgb(0, 0, 0))
           pixels_.push_back({x - centre, y - centre, b});
       }
+    // The same pixels as runs along a row of one colour: a few writes of a row each.
+    for (const Pixel &p : pixels_) {
+      if (!runs_.empty()) {
+        Run &r = runs_.back();
+        if (r.dy == p.dy && r.dx + r.length == p.dx && r.color == p.color) {
+          ++r.length;
+          continue;
+        }
+      }
+      runs_.push_back({p.dx, p.dy, 1, p.color});
+    }
+    // Whether marks at consecutive rows of one column join into the marks at the ends and the
+    // middle row's run between them: one colour, one run a row, each row's run inside the one
+    // of the row nearer the middle.
+    auto runOf = [&](int dy) -> const Run * {
+      for (const Run &r : runs_)
+        if (r.dy == dy)
+          return &r;
+      return nullptr;
+    };
+    const Run *centre = runOf(0);
+    joins_ = centre != nullptr;
+    if (centre)
+      centre_ = *centre;
+    for (const Run &r : runs_) {
+      joins_ = joins_ && r.color == centre_.color;
+      const int toward = r.dy > 0 ? r.dy - 1 : r.dy + 1;
+      const Run *inner = r.dy == 0 ? &r : runOf(toward);
+      joins_ = joins_ && inner && runOf(r.dy) == &r && inner->dx <= r.dx &&
+               r.dx + r.length <= inner->dx + inner->length;
+    }
+  }
+  // True when the marks at rows y0..y1 of one column are together the marks at y0 and y1 and
+  // the middle row's run on every row between: columnOfMarks then puts them down.
+  bool joinsInColumns() const { return joins_; }
+  void columnOfMarks(QImage &image, int x, int y0, int y1) const {
+    stamp(image, x, y0);
+    if (y1 != y0)
+      stamp(image, x, y1);
+    const int w = image.width(), h = image.height();
+    const int left = std::max(x + centre_.dx, 0);
+    const int right = std::min(x + centre_.dx + centre_.length, w);
+    if (left >= right)
+      return;
+    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
+    for (int y = std::max(y0 + 1, 0); y <= std::min(y1 - 1, h - 1); ++y)
+      std::fill(bits + y * stride + left, bits + y * stride + right, centre_.color);
   }
   // A mark reaching past the image puts down the pixels within it, as drawing it does (the
   // profile's canvas is never clipped); false when it lies wholly outside.
@@ -63,8 +111,9 @@ public:
     QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / 4;
     if (x - reach >= 0 && y - reach >= 0 && x + reach < w && y + reach < h) {
-      for (const Pixel &p : pixels_)
-        bits[(y + p.dy) * stride + x + p.dx] = p.color;
+      QRgb *centre = bits + y * stride + x;
+      for (const Run &r : runs_)
+        std::fill_n(centre + r.dy * stride + r.dx, r.length, r.color);
       return true;
     }
     for (const Pixel &p : pixels_) {
@@ -81,6 +130,10 @@ private:
     int dx, dy;
     QRgb color;
   };
+  struct Run {
+    int dx, dy, length;
+    QRgb color;
+  };
   template <class Draw> static QImage render(const GdiCanvas &like, Draw draw, Qt::GlobalColor bg) {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(bg);
@@ -92,6 +145,9 @@ private:
     return image;
   }
   std::vector<Pixel> pixels_;
+  std::vector<Run> runs_;
+  Run centre_{};
+  bool joins_ = false;
 };
 
 } // namespace
@@ -368,6 +424,41 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
     seen[row] |= kind;
     return true;
   };
+  // Discs following one another in a column are put down together: as runs of rows, each
+  // the discs at its ends and the middle row's run between (the same pixels, as all of them
+  // are one colour). Any other mark first puts down the discs before it.
+  std::vector<int> discRows;
+  int discX = 0;
+  auto putDiscs = [&] {
+    if (discRows.empty())
+      return;
+    setDiscPen(c);
+    std::sort(discRows.begin(), discRows.end());
+    for (std::size_t k = 0; k < discRows.size();) {
+      std::size_t e = k;
+      while (e + 1 < discRows.size() && discRows[e + 1] == discRows[e] + 1)
+        ++e;
+      discStamp->columnOfMarks(*target, discX, discRows[k], discRows[e]);
+      k = e + 1;
+    }
+    discRows.clear();
+  };
+  auto discMark = [&](int x, int y) {
+    if (target) {
+      if (!discStamp) {
+        setDiscPen(c);
+        discStamp.emplace(c, disc);
+      }
+      if (discStamp->joinsInColumns()) {
+        if (x != discX)
+          putDiscs();
+        discX = x;
+        discRows.push_back(y);
+        return;
+      }
+    }
+    mark(discStamp, setDiscPen, disc, x, y);
+  };
   for (const int col : marked) {
     const int i = firstIndex + col;
     const strPoint &p = pts[i];
@@ -378,12 +469,17 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
     const int x = pixel(col * pixelsPerPoint);
     const int y = pixelRow(p.Z, H);
     if (p.selected && fresh(x, y, 1))
-      mark(discStamp, setDiscPen, disc, x, y);
-    if (p.deleted && image.showDeleted && fresh(x, y, 2))
+      discMark(x, y);
+    if (p.deleted && image.showDeleted && fresh(x, y, 2)) {
+      putDiscs();
       mark(crossStamp, setCrossPen, cross, x, y);
-    if (lone && fresh(x, y, 4))
+    }
+    if (lone && fresh(x, y, 4)) {
+      putDiscs();
       mark(dotStamp, setDotPen, dot, x, y);
+    }
   }
+  putDiscs();
 }
 
 void clGraph::drawRectangle(ProfileImage &image, int x1, int y1, int x2, int y2) {

@@ -318,19 +318,20 @@ bool TfEditing::redrawIfChanged() {
   profileDirty_ = cursorDirty_ = false;
   if (processedRevision_ != pointsRevision_) {
     const std::size_t n = points.size();
-    std::size_t from = changedSinceCounted_.begin(n), to = changedSinceCounted_.end(n);
+    ChangedSpans counted = changedSinceCounted_;
     if (processedSeen_.size() != n) {
       processedSeen_.assign(n, 0);
       processedCount_ = 0;
-      from = 0;
-      to = n;
+      counted.markAll();
     }
-    for (std::size_t i = from; i < to; ++i) {
-      const std::uint8_t now = (points[i].processed || points[i].deleted) ? 1 : 0;
-      processedCount_ += now;
-      processedCount_ -= processedSeen_[i];
-      processedSeen_[i] = now;
-    }
+    counted.forEach(n, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        const std::uint8_t now = (points[i].processed || points[i].deleted) ? 1 : 0;
+        processedCount_ += now;
+        processedCount_ -= processedSeen_[i];
+        processedSeen_[i] = now;
+      }
+    });
     changedSinceCounted_.clear();
     // As clGraph::processedPercent gives it for the whole list.
     processedCache_ =

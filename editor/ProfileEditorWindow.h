@@ -175,10 +175,10 @@ private:
   bool lastRedrawKeptPoints_ = false;
   std::uint64_t pointsRevision_ = 0;
   // The soundings changed since the profile last drew them.
-  ChangedRange changedSinceDrawn_ = ChangedRange::whole();
+  ChangedSpans changedSinceDrawn_ = ChangedSpans::whole();
   // The soundings changed since the undo history last took a state: what its next push and
   // undo compare.
-  ChangedRange changedSincePushed_ = ChangedRange::whole();
+  ChangedSpans changedSincePushed_ = ChangedSpans::whole();
   // No sounding outside this range carries the selection flag: clearing the selection and the
   // selection edits walk it alone.
   ChangedRange selectedSpan_ = ChangedRange::whole();
@@ -191,6 +191,6 @@ private:
   // sounding's flag as last counted, their count, and the soundings changed since.
   std::vector<std::uint8_t> processedSeen_;
   std::size_t processedCount_ = 0;
-  ChangedRange changedSinceCounted_ = ChangedRange::whole();
+  ChangedSpans changedSinceCounted_ = ChangedSpans::whole();
   bool undoLimitReported_ = false;
 };

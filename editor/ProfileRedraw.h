@@ -29,7 +29,7 @@ public:
     std::uint64_t pointsRevision = 0;
     bool fitToScreen = false;
     // The points changed since the last redraw that drew them.
-    ChangedRange changed = ChangedRange::whole();
+    ChangedSpans changed = ChangedSpans::whole();
   };
 
   // Redraws the profile on the bitmap. With cursorOnly (only the mouse moved since the last

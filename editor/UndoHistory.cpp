@@ -32,14 +32,15 @@ void UndoHistory::prepare(const SoundingList &points) {
   prepared_ = true;
 }
 
-void UndoHistory::push(const SoundingList &points, const ChangedRange &changed) {
+void UndoHistory::push(const SoundingList &points, const ChangedSpans &changed) {
   position_ = 0;
-  const std::size_t from = changed.begin(points.size()), to = changed.end(points.size());
   if (!hasTop_ && prepared_ && top_.size() == points.size()) {
     // The copy made at opening becomes the first state: only what changed since is copied.
-    for (std::size_t i = from; i < to; ++i)
-      if (!sameBits(top_[i], points[i]))
-        top_[i] = points[i];
+    changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i)
+        if (!sameBits(top_[i], points[i]))
+          top_[i] = points[i];
+    });
     prepared_ = false;
     hasTop_ = true;
     return;
@@ -53,21 +54,31 @@ void UndoHistory::push(const SoundingList &points, const ChangedRange &changed) 
     hasTop_ = true;
     return;
   }
+  // Counted first, so that the difference is held in one block of its own size: a band of a
+  // hundred thousand soundings would otherwise be copied as the list grows and once more as it
+  // shrinks.
+  std::size_t differing = 0;
+  changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      differing += !sameBits(top_[i], points[i]);
+  });
   Delta delta;
-  for (std::size_t i = from; i < to; ++i) {
-    if (!sameBits(top_[i], points[i])) {
-      delta.push_back({static_cast<std::int32_t>(i), top_[i]});
-      top_[i] = points[i];
+  delta.reserve(differing);
+  changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (!sameBits(top_[i], points[i])) {
+        delta.push_back({static_cast<std::int32_t>(i), top_[i]});
+        top_[i] = points[i];
+      }
     }
-  }
-  delta.shrink_to_fit();
+  });
   deltaBytes_ += delta.capacity() * sizeof(Change) + sizeof(Delta);
   deltas_.push_back(std::move(delta));
   enforceCeiling();
 }
 
 bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
-                       const ChangedRange &changed, std::ptrdiff_t *deletedChange) {
+                       const ChangedSpans &changed, std::ptrdiff_t *deletedChange) {
   if (position_ >= count())
     return false;
   const std::size_t target = count() - position_ - 1;
@@ -91,10 +102,11 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
     hi = points.size();
   } else {
     // Only the soundings changed since the newest state can differ from it.
-    const std::size_t end = changed.end(points.size());
-    for (std::size_t i = changed.begin(points.size()); i < end; ++i)
-      if (!sameBits(points[i], top_[i]))
-        put(i, top_[i]);
+    changed.forEach(points.size(), [&](std::size_t from, std::size_t end) {
+      for (std::size_t i = from; i < end; ++i)
+        if (!sameBits(points[i], top_[i]))
+          put(i, top_[i]);
+    });
   }
   for (std::size_t j = deltas_.size(); j-- > target;)
     for (const Change &c : deltas_[j])

@@ -23,14 +23,14 @@ public:
   // `changed` names the soundings that may differ from the state pushed last, with every change
   // since that push and the undo steps taken since: only those are compared and copied, so a
   // push costs what was changed, not the file.
-  void push(const SoundingList &points, const ChangedRange &changed = ChangedRange::whole());
+  void push(const SoundingList &points, const ChangedSpans &changed = ChangedSpans::whole());
   // Makes `points` an exact copy of the state (count - position - 1) and steps the position on;
   // false, and nothing changed, when the walk has reached the oldest state held. `changed`
   // names the soundings changed since the last push (as for push). `from` and `to`, when given,
   // receive the range of the soundings that changed (equal when none did); `deletedChange`, the
   // number of soundings deleted by the step less those restored.
   bool undo(SoundingList &points, std::size_t *from = nullptr, std::size_t *to = nullptr,
-            const ChangedRange &changed = ChangedRange::whole(),
+            const ChangedSpans &changed = ChangedSpans::whole(),
             std::ptrdiff_t *deletedChange = nullptr);
   // Takes a copy of the soundings of a file just opened, while nothing waits for it, so that
   // the first push after it only compares with that copy. It is no state: nothing to undo.

@@ -104,3 +104,62 @@ TEST(ChangedRange, DeleteSelectionOfSoundingsFarApartShowsAsAFreshDrawing) {
 }
 
 } // namespace
+
+namespace {
+
+// Ranges kept apart: each sounding named is covered, the gaps between far ranges are not, and
+// past the most ranges kept the two closest are joined, never a far one.
+TEST(ChangedSpans, KeepFarRangesApartAndJoinTheClosestPastTheMost) {
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char *name;
+    Spans widened;
+    Spans kept;
+  };
+  Spans many;
+  for (std::size_t k = 0; k < ChangedSpans::most; ++k)
+    many.push_back({k * 1000, k * 1000 + 10});
+  many.push_back({3015, 3020}); // closest to 3000..3010
+  Spans manyKept;
+  for (std::size_t k = 0; k < ChangedSpans::most; ++k)
+    manyKept.push_back({k * 1000, k == 3 ? 3020 : k * 1000 + 10});
+  const Case cases[] = {
+      {"descending",
+       {{900000, 900001}, {5000, 5001}, {10, 11}},
+       {{10, 11}, {5000, 5001}, {900000, 900001}}},
+      {"touching ranges join", {{10, 20}, {20, 30}, {5, 10}}, {{5, 30}}},
+      {"one across several",
+       {{10, 20}, {40, 50}, {70, 80}, {15, 75}, {500, 501}},
+       {{10, 80}, {500, 501}}},
+      {"inside", {{100, 200}, {150, 160}}, {{100, 200}}},
+      {"empty ranges change nothing", {{30, 30}, {50, 40}, {7, 9}}, {{7, 9}}},
+      {"past the most", many, manyKept},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangedSpans s;
+    EXPECT_TRUE(s.none());
+    for (const auto &[from, to] : c.widened)
+      s.widen(from, to);
+    EXPECT_EQ(s.spans, c.kept);
+    Spans walked;
+    s.forEach(1000000, [&](std::size_t from, std::size_t to) { walked.push_back({from, to}); });
+    EXPECT_EQ(walked, c.kept);
+    EXPECT_EQ(s.hull().begin(1000000), c.kept.front().first);
+    EXPECT_EQ(s.hull().end(1000000), c.kept.back().second);
+  }
+  // Every sounding, and the walk within a shorter list.
+  ChangedSpans all = ChangedSpans::whole();
+  all.widen(5, 6);
+  Spans walked;
+  all.forEach(40, [&](std::size_t from, std::size_t to) { walked.push_back({from, to}); });
+  EXPECT_EQ(walked, (Spans{{0, 40}}));
+  ChangedSpans cut;
+  cut.widen(10, 20);
+  cut.widen(30, 50);
+  walked.clear();
+  cut.forEach(35, [&](std::size_t from, std::size_t to) { walked.push_back({from, to}); });
+  EXPECT_EQ(walked, (Spans{{10, 20}, {30, 35}}));
+}
+
+} // namespace

@@ -242,4 +242,55 @@ TEST(PlanLabels, AHeightOneCharacterLongerIsRedrawnAroundItself) {
   }
 }
 
+// Edits of soundings whose labels are shown and of soundings beside them (a height of the same
+// length, a deletion, a deleted sounding restored), on tracks one pixel and six pixels wide:
+// the picture is redrawn around the edits alone and reads as a drawing made afresh, each
+// label's text, colour and plate included.
+TEST(PlanLabels, EditsOfShownLabelsAreRedrawnAroundThemselves) {
+  SoundingList points;
+  for (int i = 0; i < 3000; ++i)
+    points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40 + (i % 400) * 0.2,
+                      -11.5 - (i % 11) * 0.31});
+  const PlanSoundings::View v{1000, 3200, 2700, 1300, 600, 380};
+  for (int width : {1, 6}) {
+    SCOPED_TRACE(width);
+    PlanSoundings::Style style;
+    style.trackWidth = width;
+    style.track = 0x808080;
+    SoundingList edited = points;
+    auto paint = [&](PlanSoundings &plan) {
+      QImage image(600, 380, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      platform::GdiCanvas g(image);
+      plan.paint(g, image.rect(), v, style);
+      g.end();
+      return image;
+    };
+    PlanSoundings plan;
+    plan.show(&edited);
+    paint(plan);
+    ASSERT_GE(plan.labelsShown().size(), 6u);
+    const std::uint32_t a = plan.labelsShown()[2], b = plan.labelsShown()[5];
+    struct Edit {
+      std::uint32_t i;
+      double z;
+      int deleted;
+    };
+    const Edit edits[] = {{a, -17.89, 0},     {a + 1, -13.01, 0}, {b, -12.34, 1},
+                          {b - 1, -12.34, 1}, {b, -12.34, 0},     {a, -10.01, 1}};
+    for (const Edit &e : edits) {
+      SCOPED_TRACE(e.i);
+      const int drawings = plan.drawings();
+      edited[e.i].Z = e.z;
+      edited[e.i].deleted = static_cast<std::uint8_t>(e.deleted);
+      plan.changed(e.i, e.i + 1);
+      const QImage after = paint(plan);
+      EXPECT_EQ(plan.drawings(), drawings) << "redrawn around the edit";
+      PlanSoundings whole;
+      whole.show(&edited);
+      EXPECT_TRUE(after == paint(whole));
+    }
+  }
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -361,6 +363,85 @@ TEST(ProfileDrawing, DenseMarksArePixelForPixelTheDrawnOnes) {
     for (int x = 0; x < W; ++x)
       differ += dense.at(x, y) != reference.at(x, y);
   EXPECT_EQ(differ, 0);
+}
+
+// Every point selected, a hundred to a column, their heights making runs of rows, gaps and
+// rows past the image's edges; with the crosses of deleted points between them, or without:
+// the discs put down a column at a time are the discs drawn one by one in order.
+TEST(ProfileDrawing, DenseDiscsOfAWholeSelectionArePixelForPixelTheDrawnOnes) {
+  const int W = 300, H = 200;
+  // A hundred points a column with heights all over it, and ten a column at rows one pixel
+  // apart in runs (0-5 and 8-11), each column 20 rows below the one before, some past the
+  // edges.
+  for (const bool runs : {false, true})
+    for (const bool showDeleted : {false, true}) {
+      SCOPED_TRACE(std::to_string(runs) + " " + std::to_string(showDeleted));
+      SoundingList points;
+      const int n = runs ? 3000 : 30000;
+      for (int i = 0; i < n; ++i) {
+        const int k = i % 10;
+        const double z = runs ? 10.95 - 0.1 * (k + (k > 5 ? 2 : 0)) - 2.0 * ((i / 10) % 9)
+                              : std::sin(i * 0.0007) * 12 + (i % 13) * 0.4 - (i % 97) * 0.3;
+        points.push_back({double(i), 0, z, 1, 0, std::uint8_t(i % 7 != 3)});
+      }
+      strCursor cursor;
+      clGraph g;
+      g.selectedColor = clBlue; // apart from the crosses' red
+      g.pixelsPerPoint = double(W) / double(points.size());
+      Surface dense(W, H), reference(W, H);
+      ProfileImage img = dense.profile(points, cursor);
+      img.showDeleted = showDeleted;
+      g.updateScales(img);
+      g.fitVertical(points, g.top, g.bottom);
+      g.top -= 2; // rows past both edges
+      g.bottom += 2;
+      if (runs) {
+        g.top = 10; // a tenth of a metre a row
+        g.bottom = -6;
+      }
+      g.updateScales(img);
+      g.drawPoints(img);
+      platform::GdiCanvas &r = reference.canvas;
+      // The marks in order, a mark of a kind already drawn at its pixel left out: no two live
+      // points are neighbours, so no segment is drawn, and each live one is a lone point with
+      // its dot.
+      std::set<std::tuple<int, int, int>> drawn;
+      for (int c = 0; c < static_cast<int>(points.size()); ++c) {
+        const strPoint &p = points[static_cast<std::size_t>(c)];
+        const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(p.Z, H);
+        if (y < -8 || y > H + 8)
+          continue;
+        const int row = std::clamp(y, 0, H);
+        if (drawn.insert({x, row, 1}).second) {
+          r.Pen.Width = 1;
+          r.Pen.Color = g.selectedColor;
+          r.Brush.Color = g.selectedColor;
+          r.Brush.Style = bsSolid;
+          r.Ellipse(x - 3, y - 3, x + 3, y + 3);
+        }
+        if (p.deleted && showDeleted && drawn.insert({x, row, 2}).second) {
+          r.Pen.Color = clRed;
+          r.Pen.Width = 2;
+          r.MoveTo(x - 3, y - 3);
+          r.LineTo(x + 3, y + 3);
+          r.MoveTo(x - 3, y + 3);
+          r.LineTo(x + 3, y - 3);
+        }
+        if (!p.deleted && c > 0 && c + 1 < int(points.size()) && drawn.insert({x, row, 4}).second) {
+          r.Pen.Color = g.lineColor;
+          r.Pen.Width = img.lineThickness;
+          r.Rectangle(x - 1, y - 1, x + 1, y + 1);
+        }
+      }
+      int differ = 0, marked = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          differ += dense.at(x, y) != reference.at(x, y);
+          marked += reference.at(x, y) == g.selectedColor;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(marked, W * 4);
+    }
 }
 
 } // namespace

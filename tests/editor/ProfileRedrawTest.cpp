@@ -89,8 +89,19 @@ TEST(ProfileRedraw, AnEditInsideABlockShowsAsAFreshRedrawShowsIt) {
   for (const bool told : {false, true}) {
     points[spike] = strPoint{double(spike), 0, 30};
     auto inputs = [&](std::uint64_t revision) {
-      return ProfileRedraw::Inputs{1000, 440, 1000,     440,   points, cursor, false,    false,
-                                   1,    0.0, revision, false, told,   spike,  spike + 1};
+      return ProfileRedraw::Inputs{1000,
+                                   440,
+                                   1000,
+                                   440,
+                                   points,
+                                   cursor,
+                                   false,
+                                   false,
+                                   1,
+                                   0.0,
+                                   revision,
+                                   false,
+                                   ChangedRange{told, spike, spike + 1}};
     };
     auto fresh = [&](std::uint64_t revision, const clGraph &start) {
       // A new redraw object, run twice as the edited one was: the same pen, brush and font.

@@ -154,4 +154,36 @@ TEST(UndoHistory, RangesOfChangedSoundingsGiveEveryStateBack) {
   EXPECT_FALSE(undo.undo(points, nullptr, nullptr, since));
 }
 
+// A selection cleared at one end of the file and made at the other, then edits in more places
+// than the ranges kept apart: the pushes and undos told them give every state back exactly.
+TEST(UndoHistory, RangesKeptApartGiveEveryStateBack) {
+  SoundingList points = fresh(100000);
+  UndoHistory undo;
+  undo.prepare(points);
+  std::vector<SoundingList> states;
+  ChangedSpans since;
+  auto change = [&](std::size_t i, auto &&edit) {
+    edit(points[i]);
+    since.widen(i, i + 1);
+  };
+  change(99000, [](strPoint &p) { p.selected = 1; });
+  for (int step = 0; step < 4; ++step) {
+    change(99000, [&](strPoint &p) { p.selected = step % 2 == 0 ? 0 : 1; });
+    change(10 + step, [](strPoint &p) { p.selected = 1; });
+    states.push_back(points);
+    undo.push(points, since);
+    since.clear();
+    // Places enough apart for the closest to be joined.
+    for (std::size_t k = 0; k < ChangedSpans::most + 3; ++k)
+      change(k * 7919 + std::size_t(step), [](strPoint &p) { p.deleted = 1; });
+    change(50000 + std::size_t(step), [](strPoint &p) { p.Z = -7.5; });
+  }
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    std::size_t from = 0, to = 0;
+    ASSERT_TRUE(undo.undo(points, &from, &to, since));
+    since.widen(from, to);
+    EXPECT_EQ(points, states[states.size() - 1 - k]) << k;
+  }
+}
+
 } // namespace
