@@ -71,6 +71,19 @@ int save(TTarvikCanvas &canvas, const std::string &path) {
   return canvas.DXFSave(QString::fromStdString(path));
 }
 
+// ezdxf's reading of a file's TEXT values, a line each, after its encoding when asked.
+ProcessResult ezdxfTexts(const std::string &path, bool withEncoding) {
+  return runProcess(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys, ezdxf\n"
+                                    "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                    "doc = ezdxf.readfile(sys.argv[1])\n"
+                                    "if sys.argv[2] == '1': print(doc.encoding)\n"
+                                    "for t in doc.modelspace().query('TEXT'): print(t.dxf.text)\n"),
+                     QString::fromStdString(path),
+                     withEncoding ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
 const Sample samples[] = {
     {"empty", [](TTarvikCanvas &) {}},
     {"worked line",
@@ -153,15 +166,7 @@ TEST(DxfExportPeers, EzdxfAndOgrinfoReadTurkishLettersWithoutBeingToldTheCodePag
   const std::string path = dir.file("turkish.dxf");
   ASSERT_EQ(save(canvas, path), 1);
 
-  const ProcessResult e =
-      runProcess(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, ezdxf\n"
-                                 "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                 "doc = ezdxf.readfile(sys.argv[1])\n"
-                                 "print(doc.encoding)\n"
-                                 "for t in doc.modelspace().query('TEXT'): print(t.dxf.text)\n"),
-                  QString::fromStdString(path)});
+  const ProcessResult e = ezdxfTexts(path, true);
   ASSERT_TRUE(e.started) << "/usr/bin/python3 (package python3-ezdxf) did not start";
   EXPECT_EQ(e.exitCode, 0) << e.err;
   EXPECT_EQ(splitLines(e.out), (std::vector<std::string>{"cp1254", text.toStdString()})) << e.err;
@@ -203,14 +208,7 @@ TEST(DxfExportPeers, EveryReaderReadsEveryExportedTextAsTyped) {
   const std::string path = dir.file("typed.dxf");
   ASSERT_EQ(save(canvas, path), 1);
 
-  const ProcessResult e =
-      runProcess(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, ezdxf\n"
-                                 "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                 "doc = ezdxf.readfile(sys.argv[1])\n"
-                                 "for t in doc.modelspace().query('TEXT'): print(t.dxf.text)\n"),
-                  QString::fromStdString(path)});
+  const ProcessResult e = ezdxfTexts(path, false);
   ASSERT_TRUE(e.started) << "/usr/bin/python3 (package python3-ezdxf) did not start";
   EXPECT_EQ(e.exitCode, 0) << e.err;
   EXPECT_EQ(splitLines(e.out), want) << "ezdxf";
