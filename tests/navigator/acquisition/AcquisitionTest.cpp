@@ -116,6 +116,8 @@ protected:
     countHandledLines();
     return w;
   }
+  // The same survey started, with its navigation layers, at the fix of `ggaA` after a ZDA.
+  TFNav &startedAtFixA();
   // A line through the receiver's or the sounder's pseudo-terminal, handled before this returns.
   void sendGps(const std::string &line) { sendAndWait(gpsPty, gpsLinesDone, line); }
   void sendDepth(const std::string &line) { sendAndWait(sounderPty, depthLinesDone, line); }
@@ -890,6 +892,15 @@ const std::string ggaB = nmea("INGGA,194120,4426.1192,N,07140.5218,W,2,10,0.9,26
 const std::string ggaC = nmea("INGGA,194140,4426.2500,N,07140.3000,W,2,10,0.9,268.2,M,,,,");
 const double latA = 44 + 26.1138 / 60, latC = 44 + 26.25 / 60;
 
+TFNav &AcquisitionTest::startedAtFixA() {
+  TFNav &w = surveyOnPtys();
+  w.EnsureNavigationLayers(w.fcad);
+  w.RealtimeClick(w.Realtime);
+  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
+  sendGps(ggaA);
+  return w;
+}
+
 // A box that waits for the surveyor: while it is open the test goes on feeding both ports.
 class HeldBox : public platform::DialogResponder {
 public:
@@ -1107,11 +1118,7 @@ TEST_F(AcquisitionTest, AfterASilenceTheSamePositionGivesAFixAgain) {
 // After Stop nothing of the session is shown as current, and the next session starts its own
 // track and draws no label of the last session's depth.
 TEST_F(AcquisitionTest, AStopLeavesNothingShownAsCurrent) {
-  TFNav &w = surveyOnPtys();
-  w.EnsureNavigationLayers(w.fcad);
-  w.RealtimeClick(w.Realtime);
-  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
-  sendGps(ggaA);
+  TFNav &w = startedAtFixA();
   sendDepth(nmea("INDPT,2.1,0.0"));
   w.tMapTimer(w.tMap);
   ASSERT_FALSE(w.StatusPanels[0]->text().isEmpty());
@@ -1165,11 +1172,7 @@ TEST_F(AcquisitionTest, TheAlarmRepaintsOnlyOnAChangeAndARawLogIsReportedOnce) {
 // position, the map says "No Fix" and draws no boat, the correction caster is not told; the next
 // GGA with a fix gives the fix again, even at the position held before.
 TEST_F(AcquisitionTest, AGgaOfQualityZeroGivesNoFixWhateverPositionItCarries) {
-  TFNav &w = surveyOnPtys();
-  w.EnsureNavigationLayers(w.fcad);
-  w.RealtimeClick(w.Realtime);
-  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
-  sendGps(ggaA);
+  TFNav &w = startedAtFixA();
   sendDepth(nmea("INDPT,2.1,0.0"));
   ASSERT_EQ(records().size(), 1u);
   TfrmNTRIPSettings *ntrip = windows->frmNTRIPSettings;
@@ -1208,12 +1211,8 @@ TEST_F(AcquisitionTest, AGgaOfQualityZeroGivesNoFixWhateverPositionItCarries) {
 // limit old is no current fix. With RMC still coming and no GGA, the GGA box and the status bar
 // say so, the boat is not drawn and the track waits; a new GGA brings all of it back.
 TEST_F(AcquisitionTest, PastTheFixAgeLimitTheMapShowsNoCurrentFix) {
-  TFNav &w = surveyOnPtys();
-  w.EnsureNavigationLayers(w.fcad);
-  w.RealtimeClick(w.Realtime);
+  TFNav &w = startedAtFixA();
   const std::string rmc = nmea("INRMC,194104,A,4426.1138,N,07140.5536,W,5.2,84.4,070709,,");
-  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
-  sendGps(ggaA);
   sendGps(rmc);
   w.tMapTimer(w.tMap);
   ASSERT_EQ(GGAOverlayText.substr(0, 21), "DGPS | Spd: 5.2 kn | ");
@@ -1270,11 +1269,7 @@ TEST_F(AcquisitionTest, PastTheFixAgeLimitTheMapShowsNoCurrentFix) {
 // Each Start begins afresh: the speed of the last session is not on the map or in the realtime
 // window before this session's receiver gives one, nor are its depths, which Mark Event quotes.
 TEST_F(AcquisitionTest, ANewStartShowsNoSpeedOrDepthOfTheLastSession) {
-  TFNav &w = surveyOnPtys();
-  w.EnsureNavigationLayers(w.fcad);
-  w.RealtimeClick(w.Realtime);
-  sendGps(nmea("GPZDA,194104,07,07,2009,,"));
-  sendGps(ggaA);
+  TFNav &w = startedAtFixA();
   sendGps(nmea("INRMC,194104,A,4426.1138,N,07140.5536,W,5.2,84.4,070709,,"));
   sendDepth(nmea("INDPT,2.1,0.0"));
   w.tMapTimer(w.tMap);
