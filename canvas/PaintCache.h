@@ -8,6 +8,7 @@
 #include "canvas/PaintSupport.h"
 #include "canvas/ScrollingImage.h"
 #include "canvas/TarvikCanvas.h"
+#include "platform/FillOnceMask.h"
 
 #include <QImage>
 #include <QRect>
@@ -86,6 +87,7 @@ private:
   std::vector<std::vector<std::size_t>> cells_;
   std::vector<std::size_t> wide_;
   std::vector<std::size_t> found_;
+  std::vector<std::uint8_t> met_;
 };
 
 // What the depth-label image was made for.
@@ -185,6 +187,13 @@ struct PaintCache {
   // area of that view: a like view is walked shape by shape rather than looked up.
   bool wideView = false;
   double wideViewArea = 0.0;
+
+  // Drawing a region from the topmost shape down (canvas/TopDownPass.h): from how many shapes
+  // listed near it (tests lower it), the region's open pixels, and the transparent image that
+  // shapes other than thin pieces are drawn on first.
+  std::size_t topDownFrom = 4096;
+  platform::FillOnceMask openPixels;
+  QImage aside;
 
   // Scratch lists reused from paint to paint.
   std::vector<int> positions;

@@ -7,6 +7,7 @@
 #include "canvas/PaintTextBoxes.h"
 #include "canvas/RegionCells.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/TopDownPass.h"
 #include "canvas/WorldView.h"
 #include "platform/ClipPieces.h"
 
@@ -407,8 +408,11 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
   // Lines across the whole view drawn anew at a pan (an end crossing the first column) are
   // crossed by every other such line: their strips may list most of the view's shapes, each
   // then drawn along a clip of many pieces. Past half of what the full redraw drew, that redraw
-  // costs less: the look-up gives up there rather than list the rest.
-  const std::size_t most = static_cast<std::size_t>(std::max(pc.drawn, 0)) / 2 + 1024;
+  // costs less: the look-up gives up there rather than list the rest. Drawn from the topmost
+  // down, each pixel is written once however many shapes cross it: the bound is all it drew.
+  const bool topDown = !OnDrawBelowShapes && g.WritesPixels();
+  const std::size_t drawn = static_cast<std::size_t>(std::max(pc.drawn, 0));
+  const std::size_t most = topDown ? drawn + 1024 : drawn / 2 + 1024;
   std::vector<int> &all = pc.positions;
   all.clear();
   const auto lookUp = [&](const QRect &r, std::vector<int> &out, std::size_t within) {
@@ -430,8 +434,13 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
   }
-  if (all.size() > most)
+  if (topDown && all.size() >= pc.topDownFrom)
+    return canvas::drawListedShapesTopDown(*this, pc, g, all, from, to, region);
+  if (all.size() > drawn / 2 + 1024)
     return false;
+  drawBackgroundIn(*this, g, region);
+  if (OnDrawBelowShapes)
+    OnDrawBelowShapes(g, region.boundingRect().intersected(QRect(0, 0, w, h)));
   drawListedShapes(*this, pc, g, all, from, to);
   return true;
 }
@@ -491,9 +500,6 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     drawListedShapes(*this, pc, g, all, pc.baseCount, count);
   } else {
     g.begin(BackBuffer);
-    drawBackgroundIn(*this, g, damaged);
-    if (OnDrawBelowShapes)
-      OnDrawBelowShapes(g, damaged.boundingRect().intersected(QRect(0, 0, w, h)));
     if (!drawShapesNear(g, damaged, 0, count))
       return false;
   }
@@ -543,22 +549,27 @@ const std::vector<std::size_t> &canvas::TextIndex::near(const std::vector<DrawnT
     }
     built_ = true;
   }
-  found_ = wide_;
+  // The cells the region meets, each once: a region of many small pieces (runs along lines)
+  // has many in each cell.
+  met_.assign(cells_.size(), 0);
   for (const QRect &piece : region) {
     int c0, r0, c1, r1;
     cellsOf(piece, c0, r0, c1, r1);
     for (int y = r0; y <= r1; ++y)
-      for (int x = c0; x <= c1; ++x) {
-        const auto &cell = cells_[static_cast<std::size_t>(y) * columns_ + x];
-        found_.insert(found_.end(), cell.begin(), cell.end());
-      }
+      std::fill_n(met_.begin() + static_cast<std::ptrdiff_t>(y) * columns_ + c0, c1 - c0 + 1, 1);
   }
+  found_ = wide_;
+  for (std::size_t c = 0; c < cells_.size(); ++c)
+    if (met_[c])
+      found_.insert(found_.end(), cells_[c].begin(), cells_[c].end());
   std::sort(found_.begin(), found_.end());
   found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
   return found_;
 }
 
 std::uint64_t TTarvikCanvas::fullRedrawCount() const { return paintCache_->fullRedraws; }
+
+void TTarvikCanvas::setTopDownFrom(std::size_t shapes) { paintCache_->topDownFrom = shapes; }
 
 void TTarvikCanvas::redrawWhole() {
   PaintCache &pc = *paintCache_;

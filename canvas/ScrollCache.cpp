@@ -1,5 +1,6 @@
 // The scroll cache: a view moved by whole pixels keeps the back buffer and its images, moved by
 // those pixels, and draws only what the move uncovered or changed.
+#include "canvas/LinePixelChanges.h"
 #include "canvas/PaintCache.h"
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
@@ -124,6 +125,43 @@ void addChangedShape(std::vector<QRect> &d, const TQShape &s, const ViewMapping 
   d.push_back(reach.intersected(client));
 }
 
+// The points of a one-pixel line or open polyline drawn by straight pieces, in pixels of the
+// mapping; false for any other shape.
+bool thinPath(const TQShape &s, const ViewMapping &m, std::vector<QPoint> &points) {
+  points.clear();
+  if (s.Selected || s.PenWidth > 1)
+    return false;
+  const auto at = [&](double x, double y) { return QPoint(m.toX(x), m.toY(y)); };
+  if (const auto *l = dynamic_cast<const TQLine *>(&s)) {
+    points = {at(l->X1, l->Y1), at(l->X2, l->Y2)};
+    return true;
+  }
+  const auto *p = dynamic_cast<const TQPolyline *>(&s);
+  if (!p || s.ShapeType == 8 || s.ShapeType == 10 || (p->Closed && p->Points.size() > 2))
+    return false;
+  for (const TPointF &q : p->Points)
+    points.push_back(at(q.X, q.Y));
+  return true;
+}
+
+// A one-pixel line or open polyline is drawn anew only where its pixels, as drawn for the view
+// before moved by the pan and for the view now, differ: along it, a pixel or two a row, for a
+// line whose end's pixel number did not follow the pan. A shape not drawn in one of the views
+// has no pixels there. False for any other shape.
+bool addPathChange(LinePixelChanges &lines, const TQShape &s, bool before, bool after,
+                   const ViewMapping &from, const ViewMapping &to, int kx, int ky,
+                   const QRect &client) {
+  static thread_local std::vector<QPoint> was, now;
+  if (!thinPath(s, from, was) || !thinPath(s, to, now))
+    return false;
+  if (!before)
+    was.clear();
+  if (!after)
+    now.clear();
+  lines.add(was, now, kx, ky, client);
+  return true;
+}
+
 } // namespace
 
 void TTarvikCanvas::noteViewPan() {
@@ -183,6 +221,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // Strips along shapes drawn anew, joined into d at once: a region grown a rectangle at a time
   // costs the square of their number.
   std::vector<QRect> strips;
+  LinePixelChanges changedLines;
 
   // Shapes near the edges that moved, looked up in bands along them as wide as a shape may
   // reach past its bounds. A shape coming into the view or leaving it puts or leaves pixels
@@ -313,6 +352,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           // Its pixels come or go: where they lie now, or where they lay, moved with the view;
           // a line's along itself, not over the box around it.
           const ViewMapping &m = after ? mTo : mFrom;
+          if (addPathChange(changedLines, *s, before, after, mFrom, mTo, kx, ky, client))
+            continue;
           const std::size_t first = strips.size();
           addChangedShape(strips, *s, m, overhangOf(*s, m) + 2, client);
           if (!after)
@@ -346,7 +387,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       const bool curve = s->ShapeType == 8 || s->ShapeType == 10;
       if (!curve && movesWithPicture(*s, from, to, kx, ky))
         continue;
-      addChangedShape(strips, *s, mTo, pad, client);
+      if (!addPathChange(changedLines, *s, true, true, mFrom, mTo, kx, ky, client))
+        addChangedShape(strips, *s, mTo, pad, client);
     }
   }
 
@@ -382,11 +424,13 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       continue;
     if (s->ShapeType == 17 && isPoint(*s))
       pointEdits.push_back(i);
-    else
+    else if (!addPathChange(changedLines, *s, true, true, mFrom, mTo, kx, ky, client))
       addChangedShape(strips, *s, mTo, pad, client);
   }
 
   d += canvas::unionOf(strips);
+  if (!changedLines.empty())
+    d += changedLines.region();
 
   // Texts drawn stay where they were unless the move carried their anchor across an edge
   // beyond which texts are left out, or across the first pixel row or column (pixels are
@@ -498,7 +542,6 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       // is, with the shapes below them.
       pc.baseStore.shift(pc.base, kx, ky);
       GdiCanvas g(pc.base);
-      drawBackgroundIn(*this, g, d);
       if (!drawShapesNear(g, d, 0, pc.baseCount))
         return false; // the full redraw that follows makes the image anew
     } else {

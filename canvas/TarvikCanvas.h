@@ -175,6 +175,9 @@ public:
   void Paint();
   // How many paints redrew the whole back buffer since the canvas was made.
   std::uint64_t fullRedrawCount() const;
+  // From how many shapes listed near a partial redraw they are drawn from the topmost down
+  // (tests lower it to see that way drawn everywhere).
+  void setTopDownFrom(std::size_t shapes);
   void Resize();
   void DrawAllShapes();
   void DrawGrid();
@@ -256,10 +259,12 @@ private:
   // Moves the images of the last paint with a view moved by whole pixels since, and gives the
   // pixels that must be drawn anew; false when the move cannot be shown that way.
   bool scrollCache(QRegion &damage);
-  // Draws, clipped to the region, the shapes other than texts at positions from..to-1 of the
-  // drawing order that may put pixels there, as the last full redraw decided them. False, with
-  // nothing drawn, when more shapes lie near the region than half of what the last full redraw
-  // drew: drawing each of them clipped costs more than drawing everything once.
+  // Draws, clipped to the region, the background, what a host draws below the shapes, and the
+  // shapes other than texts at positions from..to-1 of the drawing order that may put pixels
+  // there, as the last full redraw decided them. Many shapes near the region are drawn from the
+  // topmost down. False, with the region to be drawn anew whole, when more shapes lie near it
+  // than half of what the last full redraw drew (each drawn clipped costs more than drawing
+  // everything once; drawn from the top down, than all of them).
   bool drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to);
   // Redraws the back buffer whole and keeps its image below the topmost shapes.
   void redrawWhole();

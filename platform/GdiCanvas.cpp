@@ -1,4 +1,7 @@
 #include "platform/GdiCanvas.h"
+#include "platform/FillOnceMask.h"
+#include "platform/LineSteps.h"
+#include <cstdlib>
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -167,45 +170,6 @@ QRgb opaque(TColor c) {
   return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-// Floor of num / den for den > 0, in the integer type T.
-template <class T> T floorDiv(T num, T den) {
-  T q = num / den;
-  if (num % den != 0 && num < 0)
-    --q;
-  return q;
-}
-
-// The steps i of a line's major axis, within first..last, whose minor coordinate
-// minor0 + floor((2 i dMinor + n) / 2n) lies within lo..hi. The minor coordinate moves one way
-// along the line, so the steps in range are one run; its ends solve the bounds exactly:
-// floor(v) >= m holds when v >= m, and floor(v) <= m when v < m + 1. T holds the products
-// 2 n (hi - minor0 + 1).
-template <class T>
-bool minorRun(long long minor0, long long dMinor, long long n, long long lo, long long hi,
-              long long &first, long long &last) {
-  const T low = T(lo) - minor0, high = T(hi) - minor0, len = n;
-  T from, to;
-  if (dMinor > 0) {
-    const T e = T(2) * dMinor;
-    from = -floorDiv<T>(-(2 * len * low - len), e);
-    to = -floorDiv<T>(-(2 * len * (high + 1) - len), e) - 1;
-  } else if (dMinor < 0) {
-    const T e = T(-2) * dMinor;
-    from = floorDiv<T>(len - 2 * len * (high + 1), e) + 1;
-    to = floorDiv<T>(len - 2 * len * low, e);
-  } else {
-    return low <= 0 && high >= 0 && first <= last;
-  }
-  if (from > first)
-    first = static_cast<long long>(std::min<T>(from, T(last) + 1));
-  if (to < last)
-    last = static_cast<long long>(std::max<T>(to, T(first) - 1));
-  return first <= last;
-}
-
-// Coordinates and lengths below this keep every product of the line's stepping within 64 bits.
-constexpr long long small64 = 1LL << 28;
-
 } // namespace
 
 // One-pixel lines are rasterised here rather than by Qt, whose cosmetic lines leave out the pixel
@@ -217,84 +181,125 @@ constexpr long long small64 = 1LL << 28;
 // is gathered and drawn by the painter.
 // `phase` carries the dash pattern on from segment to segment of a polyline.
 void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
-  const long long dx = static_cast<long long>(to.x()) - from.x();
-  const long long dy = static_cast<long long>(to.y()) - from.y();
-  const long long n = std::max(std::llabs(dx), std::llabs(dy));
+  LineSteps line(from, to);
+  const long long n = line.count();
   if (n == 0)
     return;
   const std::vector<bool> &pattern = patternBits(Pen.Style);
   const long long period = static_cast<long long>(pattern.size());
   const bool direct = writesThinLines();
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const long long major0 = xMajor ? from.x() : from.y();
-  const long long minor0 = xMajor ? from.y() : from.x();
-  const long long dMinor = xMajor ? dy : dx;
-  const int step = (xMajor ? dx : dy) > 0 ? 1 : -1;
   const QRgb colour = opaque(Pen.Color);
   // A pattern's gaps take the background colour under an opaque brush, as the painter's
   // points would lay them.
   const bool solid = Pen.Style == psSolid;
   const bool fillsGaps = Brush.Style == bsSolid;
   const QRgb gapColour = solid || !fillsGaps ? colour : opaque(Brush.Color);
-  const bool small = n < small64 && std::llabs(minor0) < small64 && std::llabs(major0) < small64;
-  // Along the major axis the minor coordinate grows by stepQ and stepR / (2n) a pixel.
-  const long long den = 2 * n;
-  const long long stepQ = floorDiv<long long>(2 * dMinor, den);
-  const long long stepR = 2 * dMinor - stepQ * den;
+  // The pixel of a step.
+  const auto put = [&](const LineSteps::Walk &w) {
+    const int x = static_cast<int>(w.x());
+    const int y = static_cast<int>(w.y());
+    QRgb *pixel = direct ? reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_) + x : nullptr;
+    if (pixel && solid) {
+      *pixel = colour;
+      return;
+    }
+    const bool on = pattern[static_cast<std::size_t>((phase % period + w.i % period) % period)];
+    if (!pixel)
+      (on ? linePixels_ : gapPixels_).emplace_back(x, y);
+    else if (on)
+      *pixel = colour;
+    else if (fillsGaps)
+      *pixel = gapColour;
+  };
+  if (fillOnce_) {
+    // Drawn from the topmost shape down: each open pixel is written and closed.
+    if (!direct || !solid) {
+      fillOnceMissed_ = true;
+      return;
+    }
+    fillOnceLine(line, colour);
+    return;
+  }
   const auto visit = [&](const QRect &clip) {
-    const long long lo = xMajor ? clip.left() : clip.top();
-    const long long hi = xMajor ? clip.right() : clip.bottom();
-    long long first = std::max(step > 0 ? lo - major0 : major0 - hi, 0LL);
-    long long last = std::min(step > 0 ? hi - major0 : major0 - lo, n - 1);
-    if (first > last)
+    long long first = 0, last = 0;
+    bool fits = false;
+    if (!line.within(clip, first, last, fits))
       return;
-    const long long minorLo = xMajor ? clip.top() : clip.left();
-    const long long minorHi = xMajor ? clip.bottom() : clip.right();
-    const bool fits = small && std::llabs(minorLo) < small64 && std::llabs(minorHi) < small64;
-    if (!(fits ? minorRun<long long>(minor0, dMinor, n, minorLo, minorHi, first, last)
-               : minorRun<__int128>(minor0, dMinor, n, minorLo, minorHi, first, last)))
-      return;
-    // minor = minor0 + q with q = floor(num / den), num = 2 i dMinor + n, den = 2n: q and the
-    // remainder r follow i by whole steps, the division made once.
-    long long q = 0, r = 0;
-    if (fits) {
-      const long long num0 = 2 * first * dMinor + n;
-      q = floorDiv<long long>(num0, den);
-      r = num0 - q * den;
-    } else {
-      const __int128 num0 = __int128(2) * first * dMinor + n;
-      q = static_cast<long long>(floorDiv<__int128>(num0, den));
-      r = static_cast<long long>(num0 - __int128(q) * den);
-    }
-    for (long long i = first; i <= last; ++i) {
-      const long long minor = minor0 + q;
-      q += stepQ;
-      r += stepR;
-      if (r >= den) {
-        r -= den;
-        ++q;
-      }
-      const long long major = major0 + step * i;
-      const int x = static_cast<int>(xMajor ? major : minor);
-      const int y = static_cast<int>(xMajor ? minor : major);
-      QRgb *pixel = direct ? reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_) + x : nullptr;
-      if (pixel && solid) {
-        *pixel = colour;
-        continue;
-      }
-      const bool on = pattern[static_cast<std::size_t>((phase % period + i % period) % period)];
-      if (!pixel)
-        (on ? linePixels_ : gapPixels_).emplace_back(x, y);
-      else if (on)
-        *pixel = colour;
-      else if (fillsGaps)
-        *pixel = gapColour;
-    }
+    for (LineSteps::Walk w = line.at(first, fits); w.i <= last; w.next())
+      put(w);
   };
   clip_.nearLine(from, to, nearPieces_);
   for (const QRect *piece : nearPieces_)
     visit(*piece);
   phase = (phase + n % period) % period;
+}
+
+void GdiCanvas::fillOnceLine(LineSteps &line, QRgb colour) {
+  FillOnceMask &mask = *fillOnce_;
+  long long first = 0, last = 0;
+  bool fits = false;
+  if (!mask.anyOpen() ||
+      !line.within(QRect(0, 0, device_->width(), device_->height()), first, last, fits))
+    return;
+  LineSteps::Walk w = line.at(first, fits);
+  if (fits)
+    line.prepareChunks();
+  // A stretch is passed over when the cells around its pixels hold no open one. A level found
+  // to hold one is not asked again until the walk has passed the stretch it asked about.
+  long long askAgain[LineSteps::chunkLevels] = {};
+  while (w.i <= last) {
+    bool passed = false;
+    for (int level = fits ? LineSteps::chunkLevels - 1 : -1; level >= 0; --level) {
+      const long long steps = LineSteps::chunkSteps(level);
+      if (w.i < askAgain[level] || w.i + steps - 1 > last)
+        continue;
+      const LineSteps::Walk a = w.ahead(level);
+      if (!mask.mayHold(level, std::min(w.x(), a.x()), std::min(w.y(), a.y()))) {
+        w = a;
+        passed = true;
+        break;
+      }
+      askAgain[level] = w.i + steps;
+    }
+    if (passed) {
+      if (!mask.anyOpen())
+        return;
+      continue;
+    }
+    const long long x = w.x(), y = w.y();
+    if (mask.isOpen(x, y)) {
+      reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_)[x] = colour;
+      mask.close(static_cast<int>(x), static_cast<int>(y));
+    }
+    w.next();
+  }
+}
+
+void GdiCanvas::SetFillOnce(FillOnceMask *mask) {
+  fillOnce_ = mask;
+  fillOnceMissed_ = false;
+}
+
+bool GdiCanvas::MergeOnce(QImage &scratch, const QRect &box) {
+  if (!fillOnce_ || !pixels_ || !device_ ||
+      scratch.format() != QImage::Format_ARGB32_Premultiplied ||
+      scratch.width() != device_->width() || scratch.height() != device_->height())
+    return false;
+  const QRect r = box.intersected(QRect(0, 0, device_->width(), device_->height()));
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto *from = reinterpret_cast<QRgb *>(scratch.scanLine(y));
+    auto *to = reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_);
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (from[x] == 0)
+        continue;
+      if (fillOnce_->isOpen(x, y)) {
+        to[x] = from[x] | 0xFF000000u;
+        fillOnce_->close(x, y);
+      }
+      from[x] = 0;
+    }
+  }
+  return true;
 }
 
 void GdiCanvas::thinPolyline(std::span<const QPoint> points) {

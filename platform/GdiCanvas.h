@@ -4,6 +4,8 @@
 
 #include "platform/ClipPieces.h"
 #include "platform/Color.h"
+#include "platform/FillOnceMask.h"
+#include "platform/LineSteps.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -156,6 +158,20 @@ public:
   // The QFont that Font stands for.
   QFont qFont() const;
 
+  // While a mask is set, the shapes are drawn from the topmost down: a one-pixel solid line
+  // writes only the mask's open pixels and closes them. Nothing else may be drawn meanwhile;
+  // a thin line that cannot be drawn so (not onto a 32-bit image, or with a pattern) is left
+  // out and noted.
+  void SetFillOnce(FillOnceMask *mask);
+  // Whether thin lines go straight into the device's pixels (a 32-bit image): what drawing
+  // from the topmost down asks.
+  bool WritesPixels() const { return pixels_ != nullptr && isActive(); }
+  bool FillOnceMissed() const { return fillOnceMissed_; }
+  // Moves what a shape drew on `scratch` (a transparent image of the device's size) within the
+  // box onto the mask's open pixels, closes them and clears the box of the scratch again.
+  // False when the device or the scratch cannot take part.
+  bool MergeOnce(QImage &scratch, const QRect &box);
+
 private:
   void applyPen();
   void applyBrush();
@@ -165,6 +181,7 @@ private:
   // corners, as GDI centres it.
   bool widePen() const;
   void rasterLine(QPoint from, QPoint to, long long &phase);
+  void fillOnceLine(LineSteps &line, QRgb colour);
   // Whether thin lines go straight into the pixels of the device (copied onto a 32-bit
   // image) rather than through the painter.
   bool writesThinLines() const;
@@ -193,6 +210,8 @@ private:
   uchar *pixels_ = nullptr;
   qsizetype bytesPerLine_ = 0;
   ClipPieces clip_;
+  FillOnceMask *fillOnce_ = nullptr;
+  bool fillOnceMissed_ = false;
   std::vector<const QRect *> nearPieces_; // reused from line to line
   QPoint penPos_;
 };

@@ -223,19 +223,25 @@ TEST(PaintingPartial, EveryStepShowsTheSamePixelsAsAFullRepaint) {
       for (bool labels : {false, true})
         setups.push_back(Variant{navigation, grid >= 0, std::max(grid, 0), labels});
   const std::vector<NamedStep> steps = surveySteps();
-  for (const Variant &s : setups) {
-    Drawing dc, df;
-    auto cached = build(s, dc);
-    auto full = build(s, df);
-    expectSame(render(*cached), fullRepaint(*full), describe(s) + ", start");
-    for (const NamedStep &step : steps) {
-      step.apply(*cached, dc);
-      step.apply(*full, df);
-      expectSame(render(*cached), fullRepaint(*full), describe(s) + ", " + step.name);
-      // A second paint with nothing changed shows the same again.
-      expectSame(render(*cached), render(*full), describe(s) + ", " + step.name + " again");
+  // Each partial redraw drawn as usual, and from the topmost shape down as many shapes near
+  // the damage are.
+  for (const bool topDown : {false, true})
+    for (const Variant &s : setups) {
+      Drawing dc, df;
+      auto cached = build(s, dc);
+      auto full = build(s, df);
+      if (topDown)
+        cached->setTopDownFrom(0);
+      const std::string how = topDown ? " (from the top down)" : "";
+      expectSame(render(*cached), fullRepaint(*full), describe(s) + how + ", start");
+      for (const NamedStep &step : steps) {
+        step.apply(*cached, dc);
+        step.apply(*full, df);
+        expectSame(render(*cached), fullRepaint(*full), describe(s) + how + ", " + step.name);
+        // A second paint with nothing changed shows the same again.
+        expectSame(render(*cached), render(*full), describe(s) + how + ", " + step.name + " again");
+      }
     }
-  }
 }
 
 // The boat moving over a still view redraws only around it: a change nobody announced

@@ -156,7 +156,12 @@ std::unique_ptr<TTarvikCanvas> build(const View &v, unsigned seed) {
 
 } // namespace
 
-TEST(PaintingRandomPan, EveryScrolledPictureEqualsAFullRedraw) {
+// Each partial redraw drawn as usual, or from the topmost shape down as many shapes near the
+// damage are.
+class PaintingRandomPanDrawn : public testing::TestWithParam<bool> {};
+
+TEST_P(PaintingRandomPanDrawn, EveryScrolledPictureEqualsAFullRedraw) {
+  const bool topDown = GetParam();
   const View views[] = {
       {"wide, square pixels", 200, 150, 1.0, true, false, false, false},
       {"square client", 150, 150, 1.0, true, true, false, false},
@@ -169,6 +174,8 @@ TEST(PaintingRandomPan, EveryScrolledPictureEqualsAFullRedraw) {
     const unsigned seed = 60 + static_cast<unsigned>(&v - views);
     auto cached = build(v, seed);
     auto full = build(v, seed);
+    if (topDown)
+      cached->setTopDownFrom(0);
     std::mt19937 rng(seed);
     render(*cached);
     const std::uint64_t before = cached->fullRedrawCount();
@@ -204,6 +211,9 @@ TEST(PaintingRandomPan, EveryScrolledPictureEqualsAFullRedraw) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AsUsual, PaintingRandomPanDrawn, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FromTheTopDown, PaintingRandomPanDrawn, testing::Values(true));
 
 // One shape whose outline the painter strokes, alone, cut by one edge of the view by a part of a
 // pixel to a few pixels, panned by one to three pixels across that edge and back: its outline

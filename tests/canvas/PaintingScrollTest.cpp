@@ -156,32 +156,38 @@ TEST(PaintingScroll, EveryPanShowsTheSamePixelsAsAFullRepaint) {
         setups.push_back(Variant{navigation, grid >= 0, std::max(grid, 0), labels});
   for (bool navigation : {true, false})
     setups.push_back(Variant{navigation, true, 0, true, tallUnit});
-  for (const Variant &s : setups) {
-    Layers lc, lf;
-    auto cached = build(s, lc);
-    auto full = build(s, lf);
-    double bx = 300, by = 280;
-    drawVessel(*cached, lc, bx, by);
-    drawVessel(*full, lf, bx, by);
-    expectSame(render(*cached), fullRepaint(*full), describe(s) + ", start");
-    int step = 0;
-    for (const Pan &p : pans) {
-      const std::string what = describe(s) + ", pan " + std::to_string(step++) + " (" +
-                               std::to_string(p.px) + ", " + std::to_string(p.py) + ")";
-      for (TTarvikCanvas *c : {cached.get(), full.get()}) {
-        c->WorldPan(p.px * unit, p.py * s.unitY);
-        if (p.vesselMoves)
-          drawVessel(*c, c == cached.get() ? lc : lf, bx + p.px * unit, by + p.py * s.unitY);
+  // Each partial redraw drawn as usual, and from the topmost shape down as many shapes near
+  // the damage are.
+  for (const bool topDown : {false, true})
+    for (const Variant &s : setups) {
+      Layers lc, lf;
+      auto cached = build(s, lc);
+      auto full = build(s, lf);
+      if (topDown)
+        cached->setTopDownFrom(0);
+      double bx = 300, by = 280;
+      drawVessel(*cached, lc, bx, by);
+      drawVessel(*full, lf, bx, by);
+      expectSame(render(*cached), fullRepaint(*full), describe(s) + ", start");
+      int step = 0;
+      for (const Pan &p : pans) {
+        const std::string what = describe(s) + (topDown ? " (from the top down)" : "") + ", pan " +
+                                 std::to_string(step++) + " (" + std::to_string(p.px) + ", " +
+                                 std::to_string(p.py) + ")";
+        for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+          c->WorldPan(p.px * unit, p.py * s.unitY);
+          if (p.vesselMoves)
+            drawVessel(*c, c == cached.get() ? lc : lf, bx + p.px * unit, by + p.py * s.unitY);
+        }
+        if (p.vesselMoves) {
+          bx += p.px * unit;
+          by += p.py * s.unitY;
+        }
+        expectSame(render(*cached), fullRepaint(*full), what);
+        if (HasFailure())
+          return;
       }
-      if (p.vesselMoves) {
-        bx += p.px * unit;
-        by += p.py * s.unitY;
-      }
-      expectSame(render(*cached), fullRepaint(*full), what);
-      if (HasFailure())
-        return;
     }
-  }
 }
 
 // The topmost shapes are drawn over the image of what lies below them, by every kind of

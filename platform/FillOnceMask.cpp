@@ -1,0 +1,121 @@
+// Open pixels of a region drawn from the topmost shape down.
+#include "platform/FillOnceMask.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void FillOnceMask::set(const QRegion &region, int w, int h) {
+  w_ = std::max(w, 0);
+  h_ = std::max(h, 0);
+  open_ = 0;
+  pixels_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
+  const QRect device(0, 0, w_, h_);
+  std::vector<QRect> pieces;
+  for (const QRect &piece : region) {
+    const QRect r = piece.intersected(device);
+    if (r.isEmpty())
+      continue;
+    pieces.push_back(r);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * w_ + r.left(), r.width(), 1);
+    open_ += static_cast<long long>(r.width()) * r.height();
+  }
+  for (int level = 0; level < levels; ++level) {
+    Level &l = levels_[level];
+    const int size = cellSize(level);
+    l.columns = (w_ + size - 1) / size;
+    l.rows = (h_ + size - 1) / size;
+    // The open pixels of each cell first, then each block as the sum of its four cells.
+    std::vector<std::int32_t> cells(static_cast<std::size_t>(l.columns) * l.rows, 0);
+    for (const QRect &r : pieces)
+      for (int row = r.top() / size; row <= r.bottom() / size; ++row)
+        for (int column = r.left() / size; column <= r.right() / size; ++column) {
+          const QRect cell(column * size, row * size, size, size);
+          const QRect both = cell.intersected(r);
+          cells[static_cast<std::size_t>(row) * l.columns + column] += both.width() * both.height();
+        }
+    const auto cell = [&](int column, int row) {
+      return column >= 0 && row >= 0 && column < l.columns && row < l.rows
+                 ? cells[static_cast<std::size_t>(row) * l.columns + column]
+                 : 0;
+    };
+    l.blocks.assign(static_cast<std::size_t>(l.columns + 1) * (l.rows + 1), 0);
+    for (int row = -1; row < l.rows; ++row)
+      for (int column = -1; column < l.columns; ++column)
+        l.blocks[static_cast<std::size_t>(row + 1) * (l.columns + 1) + column + 1] =
+            cell(column, row) + cell(column + 1, row) + cell(column, row + 1) +
+            cell(column + 1, row + 1);
+  }
+}
+
+void FillOnceMask::close(int x, int y) {
+  pixels_[static_cast<std::size_t>(y) * w_ + x] = 0;
+  --open_;
+  for (int level = 0; level < levels; ++level) {
+    Level &l = levels_[level];
+    const int s = 2 + 2 * level;
+    // The blocks holding the pixel's cell start at that cell and at the cells left, above and
+    // above left of it.
+    const int column = x >> s, row = y >> s;
+    const std::size_t stride = static_cast<std::size_t>(l.columns) + 1;
+    const std::size_t at = static_cast<std::size_t>(row + 1) * stride + column + 1;
+    --l.blocks[at];
+    --l.blocks[at - 1];
+    --l.blocks[at - stride];
+    --l.blocks[at - stride - 1];
+  }
+}
+
+bool FillOnceMask::anyOpenIn(const QRect &r) const {
+  const QRect box = r.intersected(QRect(0, 0, w_, h_));
+  if (box.isEmpty() || open_ == 0)
+    return false;
+  // The cells of the finest level that meet the box, each read through the block it starts.
+  const Level &l = levels_[0];
+  const int size = cellSize(0);
+  for (int row = box.top() / size; row <= box.bottom() / size; ++row)
+    for (int column = box.left() / size; column <= box.right() / size; ++column) {
+      if (l.blocks[static_cast<std::size_t>(row + 1) * (l.columns + 1) + column + 1] == 0)
+        continue;
+      const QRect cell = QRect(column * size, row * size, size, size).intersected(box);
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+          if (pixels_[static_cast<std::size_t>(y) * w_ + x])
+            return true;
+    }
+  return false;
+}
+
+QRegion FillOnceMask::openRegion() const {
+  // Runs along each row, one row high, sorted by rows and then columns, apart from each other,
+  // as a region's rectangles are kept.
+  std::vector<QRect> runs;
+  if (open_ > 0) {
+    const Level &l = levels_[0];
+    const int size = cellSize(0);
+    for (int y = 0; y < h_; ++y) {
+      const std::uint8_t *row = pixels_.data() + static_cast<std::size_t>(y) * w_;
+      for (int column = 0; column < l.columns; ++column) {
+        // A block at a cell counts the cell's open pixels and those of its neighbours: none
+        // means none in the cell.
+        if (l.blocks[static_cast<std::size_t>(y / size + 1) * (l.columns + 1) + column + 1] == 0)
+          continue;
+        for (int x = column * size; x < std::min(column * size + size, w_); ++x) {
+          if (!row[x])
+            continue;
+          if (!runs.empty() && runs.back().top() == y && runs.back().right() + 1 == x)
+            runs.back().setRight(x);
+          else
+            runs.emplace_back(x, y, 1, 1);
+        }
+      }
+    }
+  }
+  QRegion r;
+  if (!runs.empty())
+    r.setRects(runs.data(), static_cast<int>(runs.size()));
+  return r;
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+// The pixels of a region still open when shapes are drawn from the topmost down: a pixel takes
+// the colour of the first shape that puts it down and is then closed to the shapes below, so
+// that each pixel is written once, and a shape whose pixels all lie on closed ones is passed
+// over. Counts of the open pixels by cells of 4, 16 and 64 pixels let a walk along a line pass
+// over closed stretches a cell at a time.
+#pragma once
+
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class FillOnceMask {
+public:
+  static constexpr int levels = 3;
+  // The side of a cell of each level, in pixels.
+  static constexpr int cellSize(int level) { return 4 << (2 * level); }
+
+  // Opens the region's pixels within the device (w x h pixels from 0, 0); closes the rest.
+  void set(const QRegion &region, int w, int h);
+
+  bool anyOpen() const { return open_ > 0; }
+  bool isOpen(long long x, long long y) const {
+    return x >= 0 && y >= 0 && x < w_ && y < h_ &&
+           pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) +
+                   static_cast<std::size_t>(x)] != 0;
+  }
+  // Closes an open pixel.
+  void close(int x, int y);
+  // Whether a pixel of the box from (x0, y0), at most cellSize(level) + 1 pixels each way, may
+  // be open: whether the 2 x 2 cells of the level from the one holding (x0, y0) hold one.
+  bool mayHold(int level, long long x0, long long y0) const {
+    const Level &l = levels_[level];
+    if (x0 >= w_ || y0 >= h_)
+      return false;
+    const int s = 2 + 2 * level;
+    const long long column = x0 < 0 ? -1 : x0 >> s, row = y0 < 0 ? -1 : y0 >> s;
+    return l.blocks[static_cast<std::size_t>((row + 1) * (l.columns + 1) + column + 1)] != 0;
+  }
+  // Whether a pixel of the rectangle is open.
+  bool anyOpenIn(const QRect &r) const;
+  // The open pixels.
+  QRegion openRegion() const;
+
+private:
+  struct Level {
+    int columns = 0, rows = 0;
+    // For each cell, from the row and column before the first: the open pixels of the cell,
+    // the one right of it, the one below and the one below right.
+    std::vector<std::int32_t> blocks;
+  };
+  int w_ = 0, h_ = 0;
+  long long open_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  Level levels_[levels];
+};
+
+} // namespace platform
