@@ -177,40 +177,50 @@ void canvas::drawBackgroundIn(TTarvikCanvas &c, GdiCanvas &g, const QRegion &reg
     drawGridOn(c, g, &region);
 }
 
-void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
-                              const std::vector<int> &positions, int from, int to) {
-  const int w = std::max(c.width(), 1);
-  const int h = std::max(c.height(), 1);
-  const ViewMapping m(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, w, h);
-  const LayerFlags layers(c.Layers, c.NextLayerIndex);
+canvas::ListedShapeRule::ListedShapeRule(TTarvikCanvas &c, PaintCache &pc, int from, int to)
+    : c_(c), pc_(pc), w_(std::max(c.width(), 1)), h_(std::max(c.height(), 1)),
+      m_(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, w_, h_),
+      layers_(c.Layers, c.NextLayerIndex), anchor_(currentViewFrame(c)), count_(c.Shapes.size()),
+      from_(from), to_(to) {
   double ww = c.WorldRight - c.WorldLeft;
   if (!(ww > 0.0))
     ww = 1.0;
-  const double half = ww / w * 0.5;
-  const AnchorMapping anchor(currentViewFrame(c));
-  const int count = c.Shapes.size();
+  half_ = ww / w_ * 0.5;
+}
+
+TQShape *canvas::ListedShapeRule::drawnAt(int i) const {
+  if (i < from_ || i >= to_ || i < 0 || i >= count_)
+    return nullptr;
+  TQShape *s = c_.Shapes[i];
+  if (s->ShapeType == 11 || !s->Visible || !layers_.drawn(s->Layer) || missesView(c_, *s))
+    return nullptr;
+  noteNearEdge(pc_, *s, m_, anchor_);
+  if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
+    if (pc_.isThinned(s))
+      return nullptr;
+  } else if (s->ShapeType != 1) {
+    if (s->MaxX - s->MinX < half_ && s->MaxY - s->MinY < half_)
+      return nullptr;
+  }
+  return s;
+}
+
+void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
+                              const std::vector<int> &positions, int from, int to) {
+  const ListedShapeRule rule(c, pc, from, to);
+  const ViewMapping &m = rule.mapping();
   // The listed shapes lie scattered over the drawing: each is asked for a few ahead, so that
   // their reads overlap.
   for (std::size_t k = 0; k < positions.size(); ++k) {
     prefetchListed(c, positions, k);
-    const int i = positions[k];
-    if (i < from || i >= to || i < 0 || i >= count)
+    TQShape *s = rule.drawnAt(positions[k]);
+    if (!s)
       continue;
-    TQShape *s = c.Shapes[i];
-    if (s->ShapeType == 11 || !s->Visible || !layers.drawn(s->Layer) || missesView(c, *s))
-      continue;
-    noteNearEdge(pc, *s, m, anchor);
-    if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
-      if (pc.isThinned(s))
-        continue;
-    } else if (s->ShapeType != 1) {
-      if (s->MaxX - s->MinX < half && s->MaxY - s->MinY < half)
-        continue;
-    }
     // A shape whose pixels all lie outside the clip is not drawn (lines find the clip's
     // pieces along themselves as they are drawn).
-    if (s->ShapeType == 3 || g.ClipMeets(shapePixels(*s, m, overhangOf(*s, m), w, h)))
-      drawWithContrast(c, *s, g, w, h);
+    if (s->ShapeType == 3 ||
+        g.ClipMeets(shapePixels(*s, m, overhangOf(*s, m), rule.width(), rule.height())))
+      drawWithContrast(c, *s, g, rule.width(), rule.height());
     // A shape drawn here for the first time (one a scroll brought into the view, or one put on
     // top) counts like those the full redraw drew.
     noteDrawn(pc, *s, m);

@@ -171,6 +171,30 @@ inline QRect shifted(const QRect &r, int kx, int ky) {
 // canvas over the back buffer or an image of it; the canvas is left clipped to the region.
 void drawBackgroundIn(TTarvikCanvas &c, platform::GdiCanvas &g, const QRegion &region);
 
+// Which listed shapes a partial redraw draws, as the full redraw decides them: those at
+// positions from..to-1 of the drawing order, other than texts, shown, meeting the view, neither
+// thinned away nor smaller than half a pixel.
+class ListedShapeRule {
+public:
+  ListedShapeRule(TTarvikCanvas &c, PaintCache &pc, int from, int to);
+  // The shape at position i when it is drawn, else null; a shape it looks at is noted near a
+  // pixel edge where it lies.
+  TQShape *drawnAt(int i) const;
+  const ViewMapping &mapping() const { return m_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+private:
+  TTarvikCanvas &c_;
+  PaintCache &pc_;
+  int w_, h_;
+  ViewMapping m_;
+  LayerFlags layers_;
+  double half_;
+  AnchorMapping anchor_;
+  int count_, from_, to_;
+};
+
 // Draws the listed shapes (positions in the drawing, ascending) that a full redraw draws in the
 // first pass, leaving out the points it thinned, and notes each in the cache.
 void drawListedShapes(TTarvikCanvas &c, PaintCache &pc, platform::GdiCanvas &g,

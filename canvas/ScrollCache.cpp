@@ -8,6 +8,7 @@
 #include "canvas/PanThinning.h"
 #include "canvas/SegmentClip.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/TopDownPass.h"
 #include "canvas/WorldView.h"
 
 #include <QPointF>
@@ -129,17 +130,14 @@ void addChangedShape(std::vector<QRect> &d, const TQShape &s, const ViewMapping 
 // mapping; false for any other shape.
 bool thinPath(const TQShape &s, const ViewMapping &m, std::vector<QPoint> &points) {
   points.clear();
-  if (s.Selected || s.PenWidth > 1)
+  if (!canvas::drawnAsThinPieces(s))
     return false;
   const auto at = [&](double x, double y) { return QPoint(m.toX(x), m.toY(y)); };
   if (const auto *l = dynamic_cast<const TQLine *>(&s)) {
     points = {at(l->X1, l->Y1), at(l->X2, l->Y2)};
     return true;
   }
-  const auto *p = dynamic_cast<const TQPolyline *>(&s);
-  if (!p || s.ShapeType == 8 || s.ShapeType == 10 || (p->Closed && p->Points.size() > 2))
-    return false;
-  for (const TPointF &q : p->Points)
+  for (const TPointF &q : static_cast<const TQPolyline &>(s).Points)
     points.push_back(at(q.X, q.Y));
   return true;
 }

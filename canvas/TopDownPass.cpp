@@ -25,15 +25,9 @@ bool canvas::drawnAsThinPieces(const TQShape &s) {
 bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
                                      const std::vector<int> &positions, int from, int to,
                                      const QRegion &region) {
-  const int w = std::max(c.width(), 1);
-  const int h = std::max(c.height(), 1);
-  const ViewMapping m(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, w, h);
-  const LayerFlags layers(c.Layers, c.NextLayerIndex);
-  double ww = c.WorldRight - c.WorldLeft;
-  if (!(ww > 0.0))
-    ww = 1.0;
-  const double half = ww / w * 0.5;
-  const AnchorMapping anchor(currentViewFrame(c));
+  const ListedShapeRule rule(c, pc, from, to);
+  const ViewMapping &m = rule.mapping();
+  const int w = rule.width(), h = rule.height();
   const int count = c.Shapes.size();
 
   platform::FillOnceMask &mask = pc.openPixels;
@@ -55,20 +49,9 @@ bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas
       if (next >= 0 && next < count)
         prefetchShape(c.Shapes[next]);
     }
-    const int i = positions[k];
-    if (i < from || i >= to || i < 0 || i >= count)
+    TQShape *s = rule.drawnAt(positions[k]);
+    if (!s)
       continue;
-    TQShape *s = c.Shapes[i];
-    if (s->ShapeType == 11 || !s->Visible || !layers.drawn(s->Layer) || missesView(c, *s))
-      continue;
-    noteNearEdge(pc, *s, m, anchor);
-    if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
-      if (pc.isThinned(s))
-        continue;
-    } else if (s->ShapeType != 1) {
-      if (s->MaxX - s->MinX < half && s->MaxY - s->MinY < half)
-        continue;
-    }
     noteDrawn(pc, *s, m);
     if (!mask.anyOpen())
       continue;

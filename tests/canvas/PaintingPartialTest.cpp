@@ -230,9 +230,7 @@ TEST(PaintingPartial, EveryStepShowsTheSamePixelsAsAFullRepaint) {
       Drawing dc, df;
       auto cached = build(s, dc);
       auto full = build(s, df);
-      if (topDown)
-        cached->setTopDownFrom(0);
-      const std::string how = topDown ? " (from the top down)" : "";
+      const std::string how = drawShapesFromTheTopDown(*cached, topDown);
       expectSame(render(*cached), fullRepaint(*full), describe(s) + how + ", start");
       for (const NamedStep &step : steps) {
         step.apply(*cached, dc);

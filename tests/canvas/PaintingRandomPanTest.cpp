@@ -174,8 +174,7 @@ TEST_P(PaintingRandomPanDrawn, EveryScrolledPictureEqualsAFullRedraw) {
     const unsigned seed = 60 + static_cast<unsigned>(&v - views);
     auto cached = build(v, seed);
     auto full = build(v, seed);
-    if (topDown)
-      cached->setTopDownFrom(0);
+    drawShapesFromTheTopDown(*cached, topDown);
     std::mt19937 rng(seed);
     render(*cached);
     const std::uint64_t before = cached->fullRedrawCount();

@@ -163,17 +163,15 @@ TEST(PaintingScroll, EveryPanShowsTheSamePixelsAsAFullRepaint) {
       Layers lc, lf;
       auto cached = build(s, lc);
       auto full = build(s, lf);
-      if (topDown)
-        cached->setTopDownFrom(0);
+      const std::string how = drawShapesFromTheTopDown(*cached, topDown);
       double bx = 300, by = 280;
       drawVessel(*cached, lc, bx, by);
       drawVessel(*full, lf, bx, by);
       expectSame(render(*cached), fullRepaint(*full), describe(s) + ", start");
       int step = 0;
       for (const Pan &p : pans) {
-        const std::string what = describe(s) + (topDown ? " (from the top down)" : "") + ", pan " +
-                                 std::to_string(step++) + " (" + std::to_string(p.px) + ", " +
-                                 std::to_string(p.py) + ")";
+        const std::string what = describe(s) + how + ", pan " + std::to_string(step++) + " (" +
+                                 std::to_string(p.px) + ", " + std::to_string(p.py) + ")";
         for (TTarvikCanvas *c : {cached.get(), full.get()}) {
           c->WorldPan(p.px * unit, p.py * s.unitY);
           if (p.vesselMoves)

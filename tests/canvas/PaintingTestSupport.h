@@ -109,4 +109,12 @@ inline void expectSame(const QImage &cached, const QImage &full, const std::stri
   EXPECT_EQ(at, QPoint(-1, -1)) << what << ": first differing pixel";
 }
 
+// Partial redraws draw their shapes as usual, or from the topmost down as they do where many
+// shapes lie near the damage: the latter forced here at any count. Names the way for messages.
+inline std::string drawShapesFromTheTopDown(TTarvikCanvas &c, bool topDown) {
+  if (topDown)
+    c.setTopDownFrom(0);
+  return topDown ? " (from the top down)" : "";
+}
+
 } // namespace painttest
