@@ -409,10 +409,11 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
   // crossed by every other such line: their strips may list most of the view's shapes, each
   // then drawn along a clip of many pieces. Past half of what the full redraw drew, that redraw
   // costs less: the look-up gives up there rather than list the rest. Drawn from the topmost
-  // down, each pixel is written once however many shapes cross it: the bound is all it drew.
+  // down, each pixel is written once however many shapes cross it, and a shape listed but left
+  // out (smaller than half a pixel, thinned) costs a test: the bound is twice what it drew.
   const bool topDown = !OnDrawBelowShapes && g.WritesPixels();
   const std::size_t drawn = static_cast<std::size_t>(std::max(pc.drawn, 0));
-  const std::size_t most = topDown ? drawn + 1024 : drawn / 2 + 1024;
+  const std::size_t most = topDown ? 2 * drawn + 1024 : drawn / 2 + 1024;
   std::vector<int> &all = pc.positions;
   all.clear();
   const auto lookUp = [&](const QRect &r, std::vector<int> &out, std::size_t within) {

@@ -264,7 +264,7 @@ private:
   // there, as the last full redraw decided them. Many shapes near the region are drawn from the
   // topmost down. False, with the region to be drawn anew whole, when more shapes lie near it
   // than half of what the last full redraw drew (each drawn clipped costs more than drawing
-  // everything once; drawn from the top down, than all of them).
+  // everything once; drawn from the top down, than twice them).
   bool drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to);
   // Redraws the back buffer whole and keeps its image below the topmost shapes.
   void redrawWhole();
