@@ -52,6 +52,17 @@ QImage draw(PlanSoundings &plan, const PlanSoundings::Style &style) {
   return image;
 }
 
+// The plan painted whole (the way the editor's window paints it) in a view of its own.
+QImage painted(PlanSoundings &plan, const PlanSoundings::View &v,
+               const PlanSoundings::Style &style) {
+  QImage image(v.width, v.height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  platform::GdiCanvas g(image);
+  plan.paint(g, image.rect(), v, style);
+  g.end();
+  return image;
+}
+
 PlanSoundings::Style blueLabels() {
   PlanSoundings::Style style;
   style.label = 0xFF0000; // blue, the track black
@@ -100,8 +111,9 @@ TEST(PlanLabels, ReadWholeOverStripedTrack) {
       PlanSoundings plan;
       plan.show(&points);
       const QImage image = draw(plan, blueLabels());
-      if (spacing >= 3)
+      if (spacing >= 3) {
         ASSERT_TRUE(shown(plan, 0)) << "a label over lines this far apart can be shown";
+      }
       if (!shown(plan, 0))
         continue;
       int differing = 0;
@@ -217,14 +229,7 @@ TEST(PlanLabels, AHeightOneCharacterLongerIsRedrawnAroundItself) {
     points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -9.99 + (i % 3) * 0.5});
   const PlanSoundings::View v{1000, 3200, 2700, 1300, 600, 380};
   const PlanSoundings::Style style;
-  auto paint = [&](PlanSoundings &plan) {
-    QImage image(600, 380, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    platform::GdiCanvas g(image);
-    plan.paint(g, image.rect(), v, style);
-    g.end();
-    return image;
-  };
+  auto paint = [&](PlanSoundings &plan) { return painted(plan, v, style); };
   PlanSoundings edited;
   edited.show(&points);
   paint(edited);
@@ -258,14 +263,7 @@ TEST(PlanLabels, EditsOfShownLabelsAreRedrawnAroundThemselves) {
     style.trackWidth = width;
     style.track = 0x808080;
     SoundingList edited = points;
-    auto paint = [&](PlanSoundings &plan) {
-      QImage image(600, 380, QImage::Format_RGB32);
-      image.fill(Qt::white);
-      platform::GdiCanvas g(image);
-      plan.paint(g, image.rect(), v, style);
-      g.end();
-      return image;
-    };
+    auto paint = [&](PlanSoundings &plan) { return painted(plan, v, style); };
     PlanSoundings plan;
     plan.show(&edited);
     paint(plan);

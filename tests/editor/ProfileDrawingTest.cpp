@@ -27,6 +27,29 @@ struct Surface {
   platform::GdiCanvas canvas;
 };
 
+// The label written alone in the surface's font, 10 pixels from the left of an image of its
+// own height and 20 pixels wider than it.
+QImage labelAlone(Surface &s, const QString &label) {
+  QImage whole(s.canvas.TextWidth(label) + 20, s.canvas.TextHeight(label), QImage::Format_RGB32);
+  whole.fill(Qt::white);
+  platform::GdiCanvas reference(whole);
+  reference.Font = s.canvas.Font;
+  reference.Brush.Style = bsClear;
+  reference.TextOut(10, 0, label);
+  reference.end();
+  return whole;
+}
+
+// The pixels other than white in `height` rows from `top`, from column fromX on, leaving out
+// row skipRow.
+int inkIn(const QImage &image, int top, int height, int fromX = 0, int skipRow = -1) {
+  int n = 0;
+  for (int y = top; y < top + height; ++y)
+    for (int x = fromX; x < image.width() && y != skipRow; ++x)
+      n += image.pixel(x, y) != qRgb(255, 255, 255);
+  return n;
+}
+
 TEST(ProfileDrawing, RowsAndLimitLabelsOfTheVerticalWindow) {
   Surface s(600, 440);
   SoundingList points;
@@ -82,24 +105,11 @@ TEST(ProfileDrawing, LimitLabelsAreNeverCutByTheRightEdge) {
         platform::FloatToStrF(g.heightAt(g.topLineY, 440), platform::ffFixed, 15, 2));
     // The top label's rows, but for the line's own row.
     const int height = s.canvas.TextHeight(label);
-    auto ink = [&](const QImage &image, int top, int skipRow) {
-      int n = 0;
-      for (int y = top; y < top + height; ++y)
-        for (int x = 0; x < image.width() && y != skipRow; ++x)
-          n += image.pixel(x, y) != qRgb(255, 255, 255);
-      return n;
-    };
-    QImage whole(s.canvas.TextWidth(label) + 20, height, QImage::Format_RGB32);
-    whole.fill(Qt::white);
-    platform::GdiCanvas reference(whole);
-    reference.Font = s.canvas.Font;
-    reference.Brush.Style = bsClear;
-    reference.TextOut(10, 0, label);
-    reference.end();
+    const QImage whole = labelAlone(s, label);
     s.canvas.end();
-    const int expected = ink(whole, 0, 6);
+    const int expected = inkIn(whole, 0, height, 0, 6);
     ASSERT_GT(expected, 0);
-    EXPECT_EQ(ink(s.image, 14, 20), expected);
+    EXPECT_EQ(inkIn(s.image, 14, height, 0, 20), expected);
   }
 }
 
@@ -130,31 +140,19 @@ TEST(ProfileDrawing, WideLimitLabelsKeepTheirMinusSign) {
     for (const int lineRow : {20, 420}) {
       const QString label = QString::fromStdString(platform::FloatToStrF(
           g.heightAt(lineRow, 440), platform::ffFixed, 15, 2, platform::FormatSettings::classic()));
-      if (lineRow == 20)
+      if (lineRow == 20) {
         ASSERT_EQ(label.toStdString(), c.text);
+      }
       ASSERT_TRUE(label.startsWith('-'));
       const int height = s.canvas.TextHeight(label);
-      QImage whole(s.canvas.TextWidth(label) + 20, height, QImage::Format_RGB32);
-      whole.fill(Qt::white);
-      platform::GdiCanvas reference(whole);
-      reference.Font = s.canvas.Font;
-      reference.Brush.Style = bsClear;
-      reference.TextOut(10, 0, label);
-      reference.end();
-      auto ink = [&](const QImage &image, int top, int fromX) {
-        int n = 0;
-        for (int y = top; y < top + height; ++y)
-          for (int x = fromX; x < image.width(); ++x)
-            n += image.pixel(x, y) != qRgb(255, 255, 255);
-        return n;
-      };
+      const QImage whole = labelAlone(s, label);
       int lineEnd = 0;
       while (lineEnd < s.image.width() && s.image.pixel(lineEnd, lineRow) != qRgb(255, 255, 255))
         ++lineEnd;
       ASSERT_GT(lineEnd, 100) << "the limit line is drawn";
-      const int expected = ink(whole, 0, 0);
+      const int expected = inkIn(whole, 0, height);
       ASSERT_GT(expected, 0);
-      EXPECT_EQ(ink(s.image, lineRow - 6, lineEnd), expected) << "line row " << lineRow;
+      EXPECT_EQ(inkIn(s.image, lineRow - 6, height, lineEnd), expected) << "line row " << lineRow;
     }
   }
 }

@@ -1,8 +1,9 @@
 // Acquisition: the Realtime command over real pseudo-terminals, the link events, the geodesy log
 // byte for byte, the GPS and echo-sounder line handlers and the day's survey data files.
-#include "navigator/NavigatorFixture.h"
+#include "navigator/acquisition/SensorPortsFixture.h"
 
 #include "canvas/TarvikCanvas.h"
+#include "navigator/acquisition/CoordinateRecords.h"
 #include "navigator/acquisition/ProjReference.h"
 #include "navigator/corrections/NtripSettingsWindow.h"
 #include "navigator/mainwindow/MainWindow.h"
@@ -47,14 +48,10 @@
 
 namespace {
 
-class AcquisitionTest : public NavigatorTest {
+class AcquisitionTest : public SensorPortsTest {
 protected:
-  AcquisitionTest() : portsEnv_("TARVIK_PORTS_DIR", (ports.path() + "/").c_str()) {
-    clock.monotonic = 5000;
-  }
+  AcquisitionTest() { clock.monotonic = 5000; }
 
-  TFNav &nav() { return *windows->FNav; }
-  TFGPS &gps() { return *windows->FGPS; }
   std::string logFile(const std::string &name) const {
     return testsupport::readFile(SurveyDay().LogFolder + "2024-05-01 " + name);
   }
@@ -66,20 +63,6 @@ protected:
   std::string simpleXyz() const {
     return testsupport::readFile(SurveyDay().XyzFolder + "2024-05-01 Simple XYZ.csv");
   }
-  QStringList messages() const {
-    return windows->FMsg->Msg->toPlainText().split('\n', Qt::SkipEmptyParts);
-  }
-
-  // The GPS port on COM3, the sounder (when asked) on COM4, both linked to pseudo-terminals.
-  void usePorts(bool sensor) {
-    gpsPty.linkAs(ports.path(), 3);
-    sounderPty.linkAs(ports.path(), 4);
-    gps().Port->setCurrentText("COM3");
-    gps().SPort->setCurrentText("COM4");
-    if (sensor != gps().SensorEnabled->isChecked())
-      gps().SensorEnabled->click();
-  }
-
   // A grid shown in the settings window and saved, as a start wants it.
   void useTransverseMercator(const char *cm, const char *k0, const char *fe, const char *fn) {
     SensorSettingsValues &v = gps().Model.Values;
@@ -123,17 +106,7 @@ protected:
   void sendDepth(const std::string &line) { sendAndWait(sounderPty, depthLinesDone, line); }
 
   // The coordinates file's records, split into their fields.
-  std::vector<QStringList> records() const {
-    QStringList lines = QString::fromStdString(coordinates()).split('\n', Qt::SkipEmptyParts);
-    std::vector<QStringList> out;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-      out.push_back(lines[i].split(','));
-    return out;
-  }
-
-  testsupport::TempDir ports;
-  testsupport::PtyPair gpsPty;
-  testsupport::PtyPair sounderPty;
+  std::vector<QStringList> records() const { return testsupport::coordinateRecords(coordinates()); }
 
 private:
   void sendAndWait(testsupport::PtyPair &pty, int &done, const std::string &line) {
@@ -143,7 +116,6 @@ private:
   }
   int gpsLinesDone = 0;
   int depthLinesDone = 0;
-  testsupport::EnvVar portsEnv_;
 };
 
 // PROJ's UTM zone 19 north for longitude/latitude pairs (degrees), as "E N" to 0.1 mm; empty

@@ -2,8 +2,9 @@
 // read one poll tick, the main window wiring the ports to the road as it does at sea. Bytes lost
 // in a read (a NUL), a sentence start that was hit, numbers that are only partly numbers: none
 // of them reaches the day's files, and Stop names what came.
-#include "navigator/NavigatorFixture.h"
+#include "navigator/acquisition/SensorPortsFixture.h"
 
+#include "navigator/acquisition/CoordinateRecords.h"
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/settings/SensorSettingsWindow.h"
 #include "navigator/shared/MessageWindow.h"
@@ -32,26 +33,16 @@ std::string sumOf(const std::string &body) { return sim::nmeaChecksum(body); }
 const std::string fixA = withChecksum("INGGA,194104,4426.1138,N,07140.5536,W,2,10,0.9,267.9,M,,,,");
 constexpr double latA = 44 + 26.1138 / 60;
 
-class DamagedLinesTest : public NavigatorTest {
+class DamagedLinesTest : public SensorPortsTest {
 protected:
-  DamagedLinesTest() : portsEnv_("TARVIK_PORTS_DIR", (ports.path() + "/").c_str()) {
-    clock.monotonic = 5000;
-  }
-
-  TFNav &nav() { return *windows->FNav; }
-  TFGPS &gps() { return *windows->FGPS; }
+  DamagedLinesTest() { clock.monotonic = 5000; }
 
   // A survey on COM3 (receiver) and COM4 (sounder) with the message type and, when given, the
   // scan format; draft 0.5 m, 1500 m/s, UTM zone 19 north. The poll timers are stopped once the
   // ports are open, so that each read below is one tick.
   void start(const char *type, const char *format = nullptr, bool rawLogs = false) {
     createWindows();
-    gpsPty.linkAs(ports.path(), 3);
-    sounderPty.linkAs(ports.path(), 4);
-    gps().Port->setCurrentText("COM3");
-    gps().SPort->setCurrentText("COM4");
-    if (!gps().SensorEnabled->isChecked())
-      gps().SensorEnabled->click();
+    usePorts(true);
     // The raw logs in the day's LOG folder, as the port pages name them (the test's pages stop
     // applying at their empty baud rate, before the log fields).
     if (rawLogs)
@@ -83,13 +74,7 @@ protected:
   void depthRead(const std::string &bytes) { read(sounderPty, *nav().ZSENSOR, bytes); }
 
   std::vector<QStringList> records() const {
-    const QStringList lines =
-        QString::fromStdString(testsupport::readFile(SurveyDay().CoordinatesPath))
-            .split('\n', Qt::SkipEmptyParts);
-    std::vector<QStringList> out;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-      out.push_back(lines[i].split(','));
-    return out;
+    return testsupport::coordinateRecords(testsupport::readFile(SurveyDay().CoordinatesPath));
   }
   QStringList rawDepths() const {
     QStringList out;
@@ -97,13 +82,6 @@ protected:
       out << r[9];
     return out;
   }
-  QStringList messages() const {
-    return windows->FMsg->Msg->toPlainText().split('\n', Qt::SkipEmptyParts);
-  }
-
-  testsupport::TempDir ports;
-  testsupport::PtyPair gpsPty;
-  testsupport::PtyPair sounderPty;
 
 private:
   static void read(testsupport::PtyPair &pty, TTarvikSerialGPS &port, const std::string &bytes) {
@@ -114,7 +92,6 @@ private:
     port.PollPort();
     ASSERT_EQ(pty.queuedForPort(), 0);
   }
-  testsupport::EnvVar portsEnv_;
 };
 
 // A NUL drops the rest of its read; the next read continues the cut line with the tail of a later

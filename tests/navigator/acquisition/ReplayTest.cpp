@@ -9,7 +9,7 @@
 //   TARVIK_REGENERATE_REPLAY=1 build/debug/bin/navigator_tests --gtest_filter='Replay.*'
 // and check the new files (their E and N against cs2cs, see tests/data/replay/README.md) before
 // committing them. A normal run never writes them.
-#include "navigator/NavigatorFixture.h"
+#include "navigator/acquisition/SensorPortsFixture.h"
 
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/settings/NavigationSettingsWindow.h"
@@ -28,28 +28,20 @@
 
 namespace {
 
-class Replay : public NavigatorTest {
+class Replay : public SensorPortsTest {
 protected:
-  Replay() : portsEnv_("TARVIK_PORTS_DIR", (ports.path() + "/").c_str()) {
+  Replay() {
     // The records' times start at 10:15:30.250, the first line's.
     clock.setLocal({2024, 5, 1, 10, 15, 30, 0});
     clock.monotonic = 1000000;
   }
-
-  TFNav &nav() { return *windows->FNav; }
-  TFGPS &gps() { return *windows->FGPS; }
 
   // The windows as a surveyor set them: ports on pseudo-terminals, NMEA DPT, the offsets typed
   // in the hidden offsets window, the shallow-water alert. The map timer is left out: it reads
   // the road and writes nothing of the day.
   void setUpWindows() {
     createWindows();
-    gpsPty.linkAs(ports.path(), 3);
-    sounderPty.linkAs(ports.path(), 4);
-    gps().Port->setCurrentText("COM3");
-    gps().SPort->setCurrentText("COM4");
-    if (!gps().SensorEnabled->isChecked())
-      gps().SensorEnabled->click();
+    usePorts(true);
     gps().cSBESMessage->setCurrentText("NMEA DPT");
     typeOffsets("0.5", "1480", "1.6", "1.0");
     windows->Navset->edDepthAlert1->setText("0.5");
@@ -109,10 +101,6 @@ protected:
     return SurveyDay().LogFolder + "2024-05-01 " + name;
   }
 
-  testsupport::TempDir ports;
-  testsupport::PtyPair gpsPty;
-  testsupport::PtyPair sounderPty;
-
 private:
   void advance(std::uint32_t ms) {
     clock.monotonic += ms;
@@ -128,7 +116,6 @@ private:
   }
 
   std::string lastGga;
-  testsupport::EnvVar portsEnv_;
 };
 
 std::vector<std::string> captureLines(const std::string &name) {

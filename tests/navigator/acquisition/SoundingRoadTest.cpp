@@ -2,6 +2,7 @@
 // depth lines in, records and reports out. Grid positions are checked against PROJ's cs2cs.
 #include "navigator/NavigatorFixture.h"
 
+#include "navigator/acquisition/CoordinateRecords.h"
 #include "navigator/acquisition/ProjReference.h"
 #include "navigator/acquisition/SoundingRoad.h"
 #include "positioning/TarvikSerialGPS.h"
@@ -73,12 +74,7 @@ protected:
   }
   // The coordinates file's records, split into their fields.
   std::vector<QStringList> records() const {
-    const QStringList lines = QString::fromStdString(testsupport::readFile(road.CoordinatesPath))
-                                  .split('\n', Qt::SkipEmptyParts);
-    std::vector<QStringList> out;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-      out.push_back(lines[i].split(','));
-    return out;
+    return testsupport::coordinateRecords(testsupport::readFile(road.CoordinatesPath));
   }
   QStringList reportTexts() const {
     QStringList out;
