@@ -2,6 +2,7 @@
 // crossing their first, middle or last character, beside a solid block of track, and clear of
 // the grid's labels at the plan's edges.
 #include "EditorTestSupport.h"
+#include "PlanPicture.h"
 
 #include "canvas/PaintSupport.h"
 #include "canvas/TarvikCanvas.h"
@@ -48,17 +49,6 @@ QImage draw(PlanSoundings &plan, const PlanSoundings::Style &style) {
   image.fill(Qt::white);
   platform::GdiCanvas g(image);
   plan.draw(g, view, style);
-  g.end();
-  return image;
-}
-
-// The plan painted whole (the way the editor's window paints it) in a view of its own.
-QImage painted(PlanSoundings &plan, const PlanSoundings::View &v,
-               const PlanSoundings::Style &style) {
-  QImage image(v.width, v.height, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  platform::GdiCanvas g(image);
-  plan.paint(g, image.rect(), v, style);
   g.end();
   return image;
 }
@@ -229,7 +219,7 @@ TEST(PlanLabels, AHeightOneCharacterLongerIsRedrawnAroundItself) {
     points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -9.99 + (i % 3) * 0.5});
   const PlanSoundings::View v{1000, 3200, 2700, 1300, 600, 380};
   const PlanSoundings::Style style;
-  auto paint = [&](PlanSoundings &plan) { return painted(plan, v, style); };
+  auto paint = [&](PlanSoundings &plan) { return editortest::painted(plan, v, style); };
   PlanSoundings edited;
   edited.show(&points);
   paint(edited);
@@ -263,7 +253,7 @@ TEST(PlanLabels, EditsOfShownLabelsAreRedrawnAroundThemselves) {
     style.trackWidth = width;
     style.track = 0x808080;
     SoundingList edited = points;
-    auto paint = [&](PlanSoundings &plan) { return painted(plan, v, style); };
+    auto paint = [&](PlanSoundings &plan) { return editortest::painted(plan, v, style); };
     PlanSoundings plan;
     plan.show(&edited);
     paint(plan);

@@ -3,6 +3,7 @@
 // the profile's mouse, the gap a sounding at (0, 0) leaves; and the index that finds, for a
 // zoomed view, every track segment a walk over all of them would draw.
 #include "EditorTestSupport.h"
+#include "PlanPicture.h"
 
 #include "canvas/TarvikCanvas.h"
 #include "canvas/WorldView.h"
@@ -251,14 +252,7 @@ TEST(PlanSoundings, AnEditRedrawsAroundItsSoundingsAsAWholeDrawingWould) {
     points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -10 - (i % 13) * 0.37});
   const PlanSoundings::View view{1000, 3200, 2700, 1300, 600, 380};
   const PlanSoundings::Style style;
-  auto paint = [&](PlanSoundings &plan) {
-    QImage image(600, 380, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    platform::GdiCanvas g(image);
-    plan.paint(g, image.rect(), view, style);
-    g.end();
-    return image;
-  };
+  auto paint = [&](PlanSoundings &plan) { return editortest::painted(plan, view, style); };
   PlanSoundings edited;
   edited.show(&points);
   paint(edited);
@@ -321,12 +315,7 @@ TEST(PlanSoundings, LabelsLeftOutForADragComeBackAfterIt) {
   dragging.labels = false;
   const PlanSoundings::Style still;
   auto paint = [&](PlanSoundings &plan, const PlanSoundings::Style &style) {
-    QImage image(view.width, view.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    platform::GdiCanvas g(image);
-    plan.paint(g, image.rect(), view, style);
-    g.end();
-    return image;
+    return editortest::painted(plan, view, style);
   };
   PlanSoundings plan;
   plan.show(&points);

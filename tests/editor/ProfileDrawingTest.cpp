@@ -324,6 +324,25 @@ TEST(ProfileDrawing, StatusBoxShowsTheCountsAndStaysOnTheImage) {
 
 namespace {
 
+// A selected point's disc and a deleted point's cross, drawn alone at (x, y) as the profile
+// draws them one point at a time: what its dense drawing must equal.
+void discOneByOne(platform::GdiCanvas &r, const clGraph &g, int x, int y) {
+  r.Pen.Width = 1;
+  r.Pen.Color = g.selectedColor;
+  r.Brush.Color = g.selectedColor;
+  r.Brush.Style = bsSolid;
+  r.Ellipse(x - 3, y - 3, x + 3, y + 3);
+}
+
+void crossOneByOne(platform::GdiCanvas &r, int x, int y) {
+  r.Pen.Color = clRed;
+  r.Pen.Width = 2;
+  r.MoveTo(x - 3, y - 3);
+  r.LineTo(x + 3, y + 3);
+  r.MoveTo(x - 3, y + 3);
+  r.LineTo(x + 3, y - 3);
+}
+
 TEST(ProfileDrawing, DenseMarksArePixelForPixelTheDrawnOnes) {
   const int W = 400, H = 300;
   SoundingList points;
@@ -342,19 +361,9 @@ TEST(ProfileDrawing, DenseMarksArePixelForPixelTheDrawnOnes) {
   platform::GdiCanvas &r = reference.canvas;
   for (int c = 0; c < static_cast<int>(points.size()); ++c) {
     const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(points[c].Z, H);
-    if (points[c].selected) {
-      r.Pen.Width = 1;
-      r.Pen.Color = g.selectedColor;
-      r.Brush.Color = g.selectedColor;
-      r.Brush.Style = bsSolid;
-      r.Ellipse(x - 3, y - 3, x + 3, y + 3);
-    }
-    r.Pen.Color = clRed;
-    r.Pen.Width = 2;
-    r.MoveTo(x - 3, y - 3);
-    r.LineTo(x + 3, y + 3);
-    r.MoveTo(x - 3, y + 3);
-    r.LineTo(x + 3, y - 3);
+    if (points[c].selected)
+      discOneByOne(r, g, x, y);
+    crossOneByOne(r, x, y);
   }
   int differ = 0;
   for (int y = 0; y < H; ++y)
@@ -410,21 +419,10 @@ TEST(ProfileDrawing, DenseDiscsOfAWholeSelectionArePixelForPixelTheDrawnOnes) {
         if (y < -8 || y > H + 8)
           continue;
         const int row = std::clamp(y, 0, H);
-        if (drawn.insert({x, row, 1}).second) {
-          r.Pen.Width = 1;
-          r.Pen.Color = g.selectedColor;
-          r.Brush.Color = g.selectedColor;
-          r.Brush.Style = bsSolid;
-          r.Ellipse(x - 3, y - 3, x + 3, y + 3);
-        }
-        if (p.deleted && showDeleted && drawn.insert({x, row, 2}).second) {
-          r.Pen.Color = clRed;
-          r.Pen.Width = 2;
-          r.MoveTo(x - 3, y - 3);
-          r.LineTo(x + 3, y + 3);
-          r.MoveTo(x - 3, y + 3);
-          r.LineTo(x + 3, y - 3);
-        }
+        if (drawn.insert({x, row, 1}).second)
+          discOneByOne(r, g, x, y);
+        if (p.deleted && showDeleted && drawn.insert({x, row, 2}).second)
+          crossOneByOne(r, x, y);
         if (!p.deleted && c > 0 && c + 1 < int(points.size()) && drawn.insert({x, row, 4}).second) {
           r.Pen.Color = g.lineColor;
           r.Pen.Width = img.lineThickness;
