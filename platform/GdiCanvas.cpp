@@ -234,6 +234,53 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
   phase = (phase + n % period) % period;
 }
 
+namespace {
+
+// A walk along a line's steps that writes the open pixels it meets and closes them.
+struct OnceWalk {
+  FillOnceMask &mask;
+  LineSteps::Walk w;
+  uchar *pixels;
+  qsizetype bytesPerLine;
+  QRgb colour;
+
+  void put() {
+    const long long x = w.x(), y = w.y();
+    if (mask.isOpen(x, y)) {
+      reinterpret_cast<QRgb *>(pixels + y * bytesPerLine)[x] = colour;
+      mask.close(static_cast<int>(x), static_cast<int>(y));
+    }
+  }
+  // The level's stretch of steps from here: passed over when the cells around its pixels hold
+  // no open one, else walked as four stretches of the level below.
+  template <int level> void stretch() {
+    const LineSteps::Walk a = w.ahead(level);
+    if (!mask.mayHold(level, std::min(w.x(), a.x()), std::min(w.y(), a.y()))) {
+      w = a;
+      return;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if constexpr (level == 0) {
+        put();
+        w.next();
+      } else {
+        stretch<level - 1>();
+      }
+    }
+  }
+  // Whole stretches of the level while they fit before `end`.
+  template <int level> bool stretchesBefore(long long end) {
+    while (end - w.i >= LineSteps::chunkSteps(level)) {
+      stretch<level>();
+      if (!mask.anyOpen())
+        return false;
+    }
+    return true;
+  }
+};
+
+} // namespace
+
 void GdiCanvas::fillOnceLine(LineSteps &line, QRgb colour) {
   FillOnceMask &mask = *fillOnce_;
   long long first = 0, last = 0;
@@ -241,38 +288,18 @@ void GdiCanvas::fillOnceLine(LineSteps &line, QRgb colour) {
   if (!mask.anyOpen() ||
       !line.within(QRect(0, 0, device_->width(), device_->height()), first, last, fits))
     return;
-  LineSteps::Walk w = line.at(first, fits);
-  if (fits)
+  OnceWalk walk{mask, line.at(first, fits), pixels_, bytesPerLine_, colour};
+  const long long end = last + 1;
+  // Stretches the cells can pass over at once, the longest first; the steps left one by one.
+  if (fits) {
+    static_assert(LineSteps::chunkLevels == 3 && FillOnceMask::levels == 3);
     line.prepareChunks();
-  // A stretch is passed over when the cells around its pixels hold no open one. A level found
-  // to hold one is not asked again until the walk has passed the stretch it asked about.
-  long long askAgain[LineSteps::chunkLevels] = {};
-  while (w.i <= last) {
-    bool passed = false;
-    for (int level = fits ? LineSteps::chunkLevels - 1 : -1; level >= 0; --level) {
-      const long long steps = LineSteps::chunkSteps(level);
-      if (w.i < askAgain[level] || w.i + steps - 1 > last)
-        continue;
-      const LineSteps::Walk a = w.ahead(level);
-      if (!mask.mayHold(level, std::min(w.x(), a.x()), std::min(w.y(), a.y()))) {
-        w = a;
-        passed = true;
-        break;
-      }
-      askAgain[level] = w.i + steps;
-    }
-    if (passed) {
-      if (!mask.anyOpen())
-        return;
-      continue;
-    }
-    const long long x = w.x(), y = w.y();
-    if (mask.isOpen(x, y)) {
-      reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_)[x] = colour;
-      mask.close(static_cast<int>(x), static_cast<int>(y));
-    }
-    w.next();
+    if (!walk.stretchesBefore<2>(end) || !walk.stretchesBefore<1>(end) ||
+        !walk.stretchesBefore<0>(end))
+      return;
   }
+  for (; walk.w.i < end; walk.w.next())
+    walk.put();
 }
 
 void GdiCanvas::SetFillOnce(FillOnceMask *mask) {
