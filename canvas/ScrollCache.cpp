@@ -267,7 +267,9 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   const AnchorMapping anchorFrom(from), anchorTo(to);
   std::vector<std::pair<int, TQText *>> textsIn;
   std::unordered_set<std::int32_t> textsOut;
-  long long coming = 0;
+  long long coming = 0, arriving = 0;
+  std::vector<int> going;
+  const double halfBefore = (from.right - from.left) / std::max(from.width, 1) * 0.5;
   // Walking more shapes than half of what a full redraw draws costs about as much as one.
   long long walked = 0;
   const long long mostWalked = pc.drawn / 2 + 1024;
@@ -330,6 +332,14 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       const bool placed = s->ShapeType == 11 || point;
       if (before != after) {
         ++coming;
+        // What the view draws now: shapes that came in count, shapes drawn that left no
+        // longer do (points and texts stay counted: whether they were drawn is not told here).
+        if (after)
+          ++arriving;
+        else if (!placed && s->ShapeType != 17 &&
+                 (s->ShapeType == 1 || !(s->MaxX - s->MinX < halfBefore &&
+                                         s->MaxY - s->MinY < halfBefore)))
+          going.push_back(i);
         if (point) {
           // A point of a larger size than any drawn reaches past the bands.
           if (overhangOf(*s, mTo) > pc.overhang)
@@ -555,7 +565,10 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   } else {
     pc.labelledValid = false;
   }
-  pc.drawn += static_cast<int>(coming);
+  // A shape may lie in two bands: each counts once.
+  std::sort(going.begin(), going.end());
+  const auto left = std::unique(going.begin(), going.end()) - going.begin();
+  pc.drawn = static_cast<int>(std::max<long long>(pc.drawn + arriving - left, 0));
   pc.settings.view = to;
   pc.shiftX = pc.shiftY = 0;
   damage = d;
