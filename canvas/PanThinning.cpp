@@ -241,23 +241,26 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
     if (!was && !is)
       continue;
     const auto &point = *static_cast<const TQPoint *>(s);
-    const bool wasDrawn = was && !pc.isThinned(s);
+    const auto entry = pc.thinned.find(s);
+    const bool thinnedBefore = entry != pc.thinned.end() && entry->second == s->ShapeNumber;
+    const bool wasDrawn = was && !thinnedBefore;
     bool drawn = false;
     if (is) {
       // As the full redraw: against the last point drawn only, whatever its layer or colour.
       const Pixel q = anchorTo(point.X, point.Y);
       drawn = !thinnedBy(q, last);
-      if (drawn) {
+      if (drawn)
         last = q;
-        pc.thinned.erase(s);
-      } else {
+      // The list of points left out changes only with a point's fate.
+      if (drawn && entry != pc.thinned.end())
+        pc.thinned.erase(entry);
+      else if (!drawn && !thinnedBefore)
         pc.thinned[s] = s->ShapeNumber;
-      }
       if (!was)
         noteNearEdge(pc, *s, mTo, anchorTo);
       listed.push_back(ListedPoint{i, s, s->ShapeNumber});
-    } else {
-      pc.thinned.erase(s);
+    } else if (entry != pc.thinned.end()) {
+      pc.thinned.erase(entry);
     }
     const bool moved = wasDrawn && drawn &&
                        (mFrom.toX(point.X) + kx != mTo.toX(point.X) ||

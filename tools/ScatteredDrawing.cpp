@@ -162,7 +162,6 @@ void sim::addScatteredDrawing(DrawingModel &drawing, const ScatteredDrawing &d) 
   std::uniform_int_distribution<int> kind(0, 99);
   const double e0 = d.centreEasting, n0 = d.centreNorthing;
   TrackWalk track{drawing, d, rng, pos};
-  Marks marks{drawing, d, rng, pos};
   for (int i = 0; i < d.shapes; ++i) {
     const int k = kind(rng);
     if (k < 70) {
