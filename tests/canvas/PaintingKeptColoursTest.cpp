@@ -1,0 +1,98 @@
+// A pan that leaves an end of a thin line at the first column or row changes its picture along
+// its length, and the partial redraw leaves out the changed pixels whose colour stays as it was:
+// one the line comes onto that already shows its colour, one it leaves that shows another. Over
+// lines of one colour and of others crossing every way, texts blended on top, and the image
+// below the topmost shapes kept for the redraws that follow, every picture must equal a full
+// redraw.
+#include "PaintingTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace painttest;
+
+namespace {
+
+constexpr int W = 200, H = 150;
+constexpr double left0 = 5000.0, top0 = 3000.0;
+constexpr TColor track = 0x00A06040, other = 0x000070D0;
+
+// Lines with an end within a pixel of the first column or of the first row, crossed by lines of
+// their colour and of another, above and below them; texts over some crossings. The topmost
+// shapes (those the image below them leaves out) are long lines of the tracks' colour.
+std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
+  std::mt19937 rng(seed);
+  const auto real = [&](double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(rng);
+  };
+  const int layer = c.LayerOpen(QStringLiteral("lines"));
+  const auto line = [&](double x0, double y0, double x1, double y1, TColor colour) {
+    const std::int32_t id =
+        c.DrawLine(left0 + x0, top0 - y0, left0 + x1, top0 - y1, layer);
+    c.SetShapePenFg(id, colour);
+    return id;
+  };
+  for (int i = 0; i < 60; ++i) {
+    const TColor colour = i % 4 == 3 ? other : track;
+    const double pinned = real(-0.95, 0.95);
+    if (i % 2 == 0)
+      line(pinned, real(-20, H + 20), real(W + 10, W + 300), real(-200, H + 200), colour);
+    else
+      line(real(-20, W + 20), pinned, real(-200, W + 200), real(H + 10, H + 300), colour);
+    line(real(-50, W + 50), real(-50, H + 50), real(-50, W + 50), real(-50, H + 50),
+         i % 3 == 0 ? other : track);
+    if (i % 10 == 0)
+      c.TextAdd(layer, QStringLiteral("12.3"), left0 + real(10, W - 30), top0 - real(10, H - 10),
+                0);
+  }
+  std::vector<std::int32_t> topmost;
+  for (int i = 0; i < 20; ++i)
+    topmost.push_back(line(real(-100, -10), real(-50, H + 50), real(W + 10, W + 100),
+                           real(-50, H + 50), track));
+  return topmost;
+}
+
+} // namespace
+
+class PaintingKeptColours : public testing::TestWithParam<bool> {};
+
+TEST_P(PaintingKeptColours, PinnedLinesAmongOthersShowWhatAFullRedrawShows) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    auto cached = makeCanvas(W, H, left0, top0, left0 + W, top0 - H, true);
+    auto full = makeCanvas(W, H, left0, top0, left0 + W, top0 - H, true);
+    const std::string how = drawShapesFromTheTopDown(*cached, GetParam());
+    const std::vector<std::int32_t> topmost = populate(*cached, seed);
+    populate(*full, seed);
+    render(*cached);
+    const std::uint64_t redraws = cached->fullRedrawCount();
+    int step = 0;
+    const auto compare = [&](const std::string &what) {
+      expectSame(render(*cached), fullRepaint(*full),
+                 "seed " + std::to_string(seed) + how + ", " + what + " " + std::to_string(step++));
+      return !testing::Test::HasFailure();
+    };
+    for (const auto &[dx, dy] : {std::pair{1.0, 0.0}, {-1.0, 0.0}, {-1.0, 0.0}, {1.0, 0.0},
+                                 {0.0, 1.0}, {0.0, -1.0}, {0.0, -1.0}, {0.0, 1.0}}) {
+      for (TTarvikCanvas *c : {cached.get(), full.get()})
+        c->WorldPan(dx, dy);
+      if (!compare("pan"))
+        return;
+    }
+    EXPECT_EQ(cached->fullRedrawCount(), redraws) << "the pans were scrolled";
+    // The topmost shapes taken off show what the kept image below them holds.
+    for (std::size_t k = 0; k < topmost.size(); k += 2)
+      for (TTarvikCanvas *c : {cached.get(), full.get()})
+        c->ShapeDelete(topmost[k]);
+    if (!compare("topmost taken off"))
+      return;
+    for (TTarvikCanvas *c : {cached.get(), full.get()})
+      c->WorldPan(0.0, 1.0);
+    if (!compare("pan after"))
+      return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AsUsual, PaintingKeptColours, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FromTheTopDown, PaintingKeptColours, testing::Values(true));
