@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -33,11 +34,11 @@ bool fitsEntry(double v) { return v >= -kLargestCoordinate && v <= kLargestCoord
 } // namespace
 
 int boundsKind(const TQShape &shape) {
-  if (shape.ShapeType != 3)
+  // Asked of every shape a filtered scan meets: the exact type is told without a cast's search
+  // (no kind derives from a line).
+  if (shape.ShapeType != 3 || typeid(shape) != typeid(TQLine))
     return BoundsFilter::anyShape;
-  const auto *line = dynamic_cast<const TQLine *>(&shape);
-  if (!line)
-    return BoundsFilter::anyShape;
+  const auto *line = static_cast<const TQLine *>(&shape);
   // A line along an axis is both diagonals of its bounds.
   return (line->X2 - line->X1 >= 0) == (line->Y2 - line->Y1 >= 0) || line->X2 == line->X1 ||
                  line->Y2 == line->Y1

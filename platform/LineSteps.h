@@ -66,8 +66,10 @@ public:
         small_(n_ < linesteps::small64 && std::llabs(minor0_) < linesteps::small64 &&
                std::llabs(major0_) < linesteps::small64) {
     if (n_ > 0) {
-      stepQ_ = linesteps::floorDiv<long long>(2 * dMinor_, den_);
-      stepR_ = 2 * dMinor_ - stepQ_ * den_;
+      // The minor axis moves by no more than the major: 2 dMinor lies within -den..den.
+      const long long twice = 2 * dMinor_;
+      stepQ_ = twice >= den_ ? 1 : twice >= 0 ? 0 : -1;
+      stepR_ = twice - stepQ_ * den_;
     }
   }
 
@@ -76,11 +78,18 @@ public:
   static constexpr int chunkLevels = 3;
   static constexpr long long chunkSteps(int level) { return 4LL << (2 * level); }
   void prepareChunks() {
+    // Each level is four of the one below, from a single step: a remainder below den_ times
+    // four carries at most three, found without a division.
+    long long q = stepQ_, r = stepR_;
     for (int level = 0; level < chunkLevels && n_ > 0; ++level) {
-      const long long steps = chunkSteps(level);
-      const long long carry = steps * stepR_ / den_;
-      chunkQ_[level] = steps * stepQ_ + carry;
-      chunkR_[level] = steps * stepR_ - carry * den_;
+      q *= 4;
+      r *= 4;
+      while (r >= den_) {
+        r -= den_;
+        ++q;
+      }
+      chunkQ_[level] = q;
+      chunkR_[level] = r;
     }
   }
 
