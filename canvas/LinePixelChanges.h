@@ -7,7 +7,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -15,30 +14,18 @@ namespace canvas {
 
 class LinePixelChanges {
 public:
-  // Whether the picture keeps its colour at a pixel that only `line` changed: one its new
-  // picture has and its old one lacks (`arriving`), or the other way round.
-  using Keeps = std::function<bool(QPoint pixel, int line, bool arriving)>;
-
   // Notes the pixels within the client where the one-pixel polyline through `was`, moved by
   // (kx, ky), and the one through `now` differ. A shape not drawn in a view has no points there.
-  // `line` names the shape to `keeps` below.
   void add(std::span<const QPoint> was, std::span<const QPoint> now, int kx, int ky,
-           const QRect &client, int line = -1);
-  bool empty() const { return changes_.empty(); }
-  // The pixels noted, as a region, less those that one line alone changed where `keeps` (when
-  // given) tells that the picture keeps its colour.
-  QRegion region(const Keeps &keeps = {});
+           const QRect &client);
+  bool empty() const { return pixels_.empty(); }
+  // The pixels noted, as a region.
+  QRegion region();
 
 private:
-  struct Change {
-    QPoint at;
-    int line;
-    bool arriving;
-  };
   void lay(std::span<const QPoint> points, QPoint shift, const QRect &client,
            std::vector<QPoint> &out);
-  std::vector<Change> changes_;
-  std::vector<QPoint> was_, now_;
+  std::vector<QPoint> pixels_, was_, now_;
 };
 
 } // namespace canvas

@@ -1,6 +1,5 @@
 // The scroll cache: a view moved by whole pixels keeps the back buffer and its images, moved by
 // those pixels, and draws only what the move uncovered or changed.
-#include "canvas/KeptColours.h"
 #include "canvas/LinePixelChanges.h"
 #include "canvas/PaintCache.h"
 #include "canvas/PaintPasses.h"
@@ -147,8 +146,8 @@ bool thinPath(const TQShape &s, const ViewMapping &m, std::vector<QPoint> &point
 // before moved by the pan and for the view now, differ: along it, a pixel or two a row, for a
 // line whose end's pixel number did not follow the pan. A shape not drawn in one of the views
 // has no pixels there. False for any other shape.
-bool addPathChange(LinePixelChanges &lines, int position, const TQShape &s, bool before,
-                   bool after, const ViewMapping &from, const ViewMapping &to, int kx, int ky,
+bool addPathChange(LinePixelChanges &lines, const TQShape &s, bool before, bool after,
+                   const ViewMapping &from, const ViewMapping &to, int kx, int ky,
                    const QRect &client) {
   static thread_local std::vector<QPoint> was, now;
   if (!thinPath(s, from, was) || !thinPath(s, to, now))
@@ -157,7 +156,7 @@ bool addPathChange(LinePixelChanges &lines, int position, const TQShape &s, bool
     was.clear();
   if (!after)
     now.clear();
-  lines.add(was, now, kx, ky, client, position);
+  lines.add(was, now, kx, ky, client);
   return true;
 }
 
@@ -361,7 +360,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           // Its pixels come or go: where they lie now, or where they lay, moved with the view;
           // a line's along itself, not over the box around it.
           const ViewMapping &m = after ? mTo : mFrom;
-          if (addPathChange(changedLines, i, *s, before, after, mFrom, mTo, kx, ky, client))
+          if (addPathChange(changedLines, *s, before, after, mFrom, mTo, kx, ky, client))
             continue;
           const std::size_t first = strips.size();
           addChangedShape(strips, *s, m, overhangOf(*s, m) + 2, client);
@@ -396,7 +395,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       const bool curve = s->ShapeType == 8 || s->ShapeType == 10;
       if (!curve && movesWithPicture(*s, from, to, kx, ky))
         continue;
-      if (!addPathChange(changedLines, i, *s, true, true, mFrom, mTo, kx, ky, client))
+      if (!addPathChange(changedLines, *s, true, true, mFrom, mTo, kx, ky, client))
         addChangedShape(strips, *s, mTo, pad, client);
     }
   }
@@ -433,13 +432,13 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       continue;
     if (s->ShapeType == 17 && isPoint(*s))
       pointEdits.push_back(i);
-    else if (!addPathChange(changedLines, i, *s, true, true, mFrom, mTo, kx, ky, client))
+    else if (!addPathChange(changedLines, *s, true, true, mFrom, mTo, kx, ky, client))
       addChangedShape(strips, *s, mTo, pad, client);
   }
 
   d += canvas::unionOf(strips);
   if (!changedLines.empty())
-    d += changedLines.region(KeptColours(*this, pc, kx, ky));
+    d += changedLines.region();
 
   // Texts drawn stay where they were unless the move carried their anchor across an edge
   // beyond which texts are left out, or across the first pixel row or column (pixels are

@@ -1,9 +1,7 @@
 // A pan that leaves an end of a thin line at the first column or row changes its picture along
-// its length, and the partial redraw leaves out the changed pixels whose colour stays as it was:
-// one the line comes onto that already shows its colour, one it leaves that shows another. Over
-// lines of one colour and of others crossing every way, texts blended on top, and the image
-// below the topmost shapes kept for the redraws that follow, every picture must equal a full
-// redraw.
+// its length. Over lines of one colour and of others crossing it every way, above and below,
+// texts blended on top, and the image below the topmost shapes kept for the redraws that follow,
+// every picture must equal a full redraw.
 #include "PaintingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +54,9 @@ std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
 
 } // namespace
 
-class PaintingKeptColours : public testing::TestWithParam<bool> {};
+class PaintingPinnedLines : public testing::TestWithParam<bool> {};
 
-TEST_P(PaintingKeptColours, PinnedLinesAmongOthersShowWhatAFullRedrawShows) {
+TEST_P(PaintingPinnedLines, PinnedLinesAmongOthersShowWhatAFullRedrawShows) {
   for (unsigned seed : {1u, 2u, 3u}) {
     auto cached = makeCanvas(W, H, left0, top0, left0 + W, top0 - H, true);
     auto full = makeCanvas(W, H, left0, top0, left0 + W, top0 - H, true);
@@ -94,5 +92,5 @@ TEST_P(PaintingKeptColours, PinnedLinesAmongOthersShowWhatAFullRedrawShows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AsUsual, PaintingKeptColours, testing::Values(false));
-INSTANTIATE_TEST_SUITE_P(FromTheTopDown, PaintingKeptColours, testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(AsUsual, PaintingPinnedLines, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FromTheTopDown, PaintingPinnedLines, testing::Values(true));
