@@ -11,8 +11,8 @@
 // lines across it (tools/ScatteredDrawing.h), the fixed 100 m grid on, following the boat: the
 // tick pans by a pixel about every twenty ticks, as following does at survey speed.
 // BM_MapPan measures one paint in that view: a full redraw (mode 0) against a one-pixel pan along
-// x (1) or y (2), back and forth; pan_vs_full is the pan's median over the full redraw's, at
-// 200k, 500k and 1M shapes. View 4 is TarvikDrawingMaker's drawing of short shapes and texts,
+// x (1) or y (2), back and forth; pan_vs_full is the pan's median over that of the full
+// redraws made between its pans (one after every eight), at 200k, 500k and 1M shapes. View 4 is TarvikDrawingMaker's drawing of short shapes and texts,
 // 11 km across both ways, so that on the wider than tall client its pixels are not square
 // either. View 5 is the stored view over the drawing maker's crossing lines: an eighth of the
 // shapes are 6 km lines through the view, the rest shapes of every kind over a 5.2 km square.
@@ -333,28 +333,41 @@ void BM_MapPan(benchmark::State &state) {
   (void)c.grab();
   const double px = (c.WorldRight - c.WorldLeft) / std::max(c.width(), 1);
   const double py = (c.WorldTop - c.WorldBottom) / std::max(c.height(), 1);
-  std::vector<double> times;
+  std::vector<double> times, fulls;
   const std::uint64_t redrawsBefore = c.fullRedrawCount();
   int sign = 1;
+  std::size_t forced = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     if (mode == 0)
       c.BackBufferDirty = true;
     else
       c.WorldPan(mode == 1 ? sign * px : 0.0, mode == 2 ? sign * py : 0.0);
     sign = -sign;
     showAndTime(c, start, times);
+    // A full redraw after every fourth pan pair, timed beside the pans: the machine's pace
+    // drifts between one benchmark and the next, so the pans are set against these.
+    if (mode != 0 && times.size() % 8 == 0) {
+      start = std::chrono::steady_clock::now();
+      c.BackBufferDirty = true;
+      showAndTime(c, start, fulls);
+      ++forced;
+    }
   }
   const double paint = median(times);
   state.counters["mean_ms"] = mean(times);
   state.counters["median_ms"] = paint;
   state.counters["full_redraws"] =
-      static_cast<double>(c.fullRedrawCount() - redrawsBefore) / std::max<double>(times.size(), 1);
+      static_cast<double>(c.fullRedrawCount() - redrawsBefore - forced) /
+      std::max<double>(times.size(), 1);
   const std::pair<int, int> drawing{shapes, view};
-  if (mode == 0)
+  if (mode == 0) {
     fullRedrawMs[drawing] = paint;
-  else if (fullRedrawMs.count(drawing) && fullRedrawMs[drawing] > 0)
-    state.counters["pan_vs_full"] = paint / fullRedrawMs[drawing];
+  } else {
+    const double full = fulls.empty() ? fullRedrawMs[drawing] : median(fulls);
+    if (full > 0)
+      state.counters["pan_vs_full"] = paint / full;
+  }
 }
 // Grouped by drawing, each full redraw before its pans.
 void pans(benchmark::internal::Benchmark *b) {
