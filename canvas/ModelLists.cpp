@@ -398,8 +398,10 @@ bool ShapeList::positionsNear(double minX, double minY, double maxX, double maxY
   // putting the keys in order.
   if (coversMuch(minX, minY, maxX, maxY))
     return scanNear(minX, minY, maxX, maxY, out, filter, most);
-  // Past an eighth of the drawing a scan in order is cheaper; past `most` the caller is answered.
-  const std::size_t cheaper = slots_.size() / 8;
+  // Past half of the drawing a scan in order is cheaper; past `most` the caller is answered. (A
+  // third of the drawing found by the index costs less than the scan that reads every shape,
+  // and far less than the part of a look-up given up on and the scan after it.)
+  const std::size_t cheaper = slots_.size() / 2;
   if (!spatial_.query(minX, minY, maxX, maxY, std::min(cheaper, most), keys, filter)) {
     if (keys.size() > most)
       return false;

@@ -536,15 +536,20 @@ TEST(ShapePositionsNear, GivesUpOnePastTheBoundItIsGiven) {
     int shapes;
     Rect r;
     const char *why;
+    int clustered = 0; // of the shapes, those in a small patch at (10, 5)
   };
   const Case cases[] = {{4000, {10.0, 5.0, 24.0, 12.0}, "the index answers"},
                         {4000, {-1.0, -1.0, 80.0, 35.0}, "most of the drawing, scanned"},
-                        {4000, {0.0, 0.0, 99.0, 8.0}, "past an eighth, scanned"},
+                        {4000, {0.0, 0.0, 99.0, 8.0}, "a fifth, by the index"},
+                        {4000, {9.0, 4.0, 21.0, 11.0}, "past half in a small patch, scanned", 3000},
                         {200, {10.0, 0.0, 30.0, 1.0}, "too few for the index"}};
   for (const Case &c : cases) {
     DrawingModel m;
     for (int i = 0; i < c.shapes; ++i)
-      m.DrawPoint(i % 100, i / 100, 0);
+      if (i < c.clustered)
+        m.DrawPoint(10.0 + (i % 50) * 0.2, 5.0 + (i / 50) * 0.1, 0);
+      else
+        m.DrawPoint(i % 100, i / 100, 0);
     std::vector<int> all, bounded;
     ASSERT_TRUE(m.ShapePositionsNear(c.r.minX, c.r.minY, c.r.maxX, c.r.maxY, all)) << c.why;
     ASSERT_GT(all.size(), 10u) << c.why;
