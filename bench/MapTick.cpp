@@ -12,7 +12,8 @@
 // tick pans by a pixel about every twenty ticks, as following does at survey speed.
 // BM_MapPan measures one paint in that view: a full redraw (mode 0) against a one-pixel pan along
 // x (1) or y (2), back and forth; pan_vs_full is the pan's median over that of the full
-// redraws made between its pans (one after every eight), at 200k, 500k and 1M shapes. View 4 is TarvikDrawingMaker's drawing of short shapes and texts,
+// redraws made before and between its pans (one after every eight), at 200k, 500k and 1M
+// shapes. View 4 is TarvikDrawingMaker's drawing of short shapes and texts,
 // 11 km across both ways, so that on the wider than tall client its pixels are not square
 // either. View 5 is the stored view over the drawing maker's crossing lines: an eighth of the
 // shapes are 6 km lines through the view, the rest shapes of every kind over a 5.2 km square.
@@ -46,7 +47,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -71,8 +71,6 @@ enum class Mix { tracks, chart, crossing };
 int builtShapes = -1;
 bool builtLabels = false;
 Mix builtMix = Mix::tracks;
-// Median full redraw by drawing size and view, for the pans to be set against.
-std::map<std::pair<int, int>, double> fullRedrawMs;
 
 void configure(NavigatorWindows &w) {
   SensorSettingsValues &v = w.FGPS->Model.Values;
@@ -337,8 +335,18 @@ void BM_MapPan(benchmark::State &state) {
   const std::uint64_t redrawsBefore = c.fullRedrawCount();
   int sign = 1;
   std::size_t forced = 0;
+  const auto fullRedraw = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    c.BackBufferDirty = true;
+    showAndTime(c, start, fulls);
+    ++forced;
+  };
+  // Two before the pans, for the slowest drawings that pan fewer than eight times.
+  if (mode != 0)
+    for (int k = 0; k < 2; ++k)
+      fullRedraw();
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     if (mode == 0)
       c.BackBufferDirty = true;
     else
@@ -347,12 +355,8 @@ void BM_MapPan(benchmark::State &state) {
     showAndTime(c, start, times);
     // A full redraw after every fourth pan pair, timed beside the pans: the machine's pace
     // drifts between one benchmark and the next, so the pans are set against these.
-    if (mode != 0 && times.size() % 8 == 0) {
-      start = std::chrono::steady_clock::now();
-      c.BackBufferDirty = true;
-      showAndTime(c, start, fulls);
-      ++forced;
-    }
+    if (mode != 0 && times.size() % 8 == 0)
+      fullRedraw();
   }
   const double paint = median(times);
   state.counters["mean_ms"] = mean(times);
@@ -360,16 +364,10 @@ void BM_MapPan(benchmark::State &state) {
   state.counters["full_redraws"] =
       static_cast<double>(c.fullRedrawCount() - redrawsBefore - forced) /
       std::max<double>(times.size(), 1);
-  const std::pair<int, int> drawing{shapes, view};
-  if (mode == 0) {
-    fullRedrawMs[drawing] = paint;
-  } else {
-    const double full = fulls.empty() ? fullRedrawMs[drawing] : median(fulls);
-    if (full > 0)
-      state.counters["pan_vs_full"] = paint / full;
-  }
+  if (const double full = median(fulls); mode != 0 && full > 0)
+    state.counters["pan_vs_full"] = paint / full;
 }
-// Grouped by drawing, each full redraw before its pans.
+// Grouped by drawing, so each is built once.
 void pans(benchmark::internal::Benchmark *b) {
   for (int mode : {0, 1, 2})
     b->Args({1000, mode, 3});
