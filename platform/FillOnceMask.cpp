@@ -9,7 +9,8 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
   w_ = std::max(w, 0);
   h_ = std::max(h, 0);
   open_ = 0;
-  pixels_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
+  words_ = (static_cast<std::size_t>(w_) + 63) / 64;
+  pixels_.assign(words_ * static_cast<std::size_t>(h_), 0);
   const QRect device(0, 0, w_, h_);
   std::vector<QRect> pieces;
   for (const QRect &piece : region) {
@@ -18,7 +19,14 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
       continue;
     pieces.push_back(r);
     for (int y = r.top(); y <= r.bottom(); ++y)
-      std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * w_ + r.left(), r.width(), 1);
+      for (int x = r.left(); x <= r.right();) {
+        // The bits from x to the end of the run or of x's word.
+        const int end = std::min(r.right() + 1, (x | 63) + 1);
+        const int n = end - x;
+        const std::uint64_t bits = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
+        word(x, y) |= bits << (x & 63);
+        x = end;
+      }
     open_ += static_cast<long long>(r.width()) * r.height();
   }
   for (int level = 0; level < levels; ++level) {
@@ -44,13 +52,13 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
     for (int row = -1; row < l.rows; ++row)
       for (int column = -1; column < l.columns; ++column)
         l.blocks[static_cast<std::size_t>(row + 1) * (l.columns + 1) + column + 1] =
-            cell(column, row) + cell(column + 1, row) + cell(column, row + 1) +
-            cell(column + 1, row + 1);
+            static_cast<std::uint16_t>(cell(column, row) + cell(column + 1, row) +
+                                       cell(column, row + 1) + cell(column + 1, row + 1));
   }
 }
 
 void FillOnceMask::close(int x, int y) {
-  pixels_[static_cast<std::size_t>(y) * w_ + x] = 0;
+  word(x, y) &= ~(std::uint64_t(1) << (x & 63));
   --open_;
   for (int level = 0; level < levels; ++level) {
     Level &l = levels_[level];
@@ -81,7 +89,7 @@ bool FillOnceMask::anyOpenIn(const QRect &r) const {
       const QRect cell = QRect(column * size, row * size, size, size).intersected(box);
       for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
-          if (pixels_[static_cast<std::size_t>(y) * w_ + x])
+          if ((word(x, y) >> (x & 63)) & 1)
             return true;
     }
   return false;
@@ -95,14 +103,13 @@ QRegion FillOnceMask::openRegion() const {
     const Level &l = levels_[0];
     const int size = cellSize(0);
     for (int y = 0; y < h_; ++y) {
-      const std::uint8_t *row = pixels_.data() + static_cast<std::size_t>(y) * w_;
       for (int column = 0; column < l.columns; ++column) {
         // A block at a cell counts the cell's open pixels and those of its neighbours: none
         // means none in the cell.
         if (l.blocks[static_cast<std::size_t>(y / size + 1) * (l.columns + 1) + column + 1] == 0)
           continue;
         for (int x = column * size; x < std::min(column * size + size, w_); ++x) {
-          if (!row[x])
+          if (!((word(x, y) >> (x & 63)) & 1))
             continue;
           if (!runs.empty() && runs.back().top() == y && runs.back().right() + 1 == x)
             runs.back().setRight(x);

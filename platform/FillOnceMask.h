@@ -23,9 +23,7 @@ public:
 
   bool anyOpen() const { return open_ > 0; }
   bool isOpen(long long x, long long y) const {
-    return x >= 0 && y >= 0 && x < w_ && y < h_ &&
-           pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) +
-                   static_cast<std::size_t>(x)] != 0;
+    return x >= 0 && y >= 0 && x < w_ && y < h_ && ((word(x, y) >> (x & 63)) & 1) != 0;
   }
   // Closes an open pixel.
   void close(int x, int y);
@@ -48,12 +46,21 @@ private:
   struct Level {
     int columns = 0, rows = 0;
     // For each cell, from the row and column before the first: the open pixels of the cell,
-    // the one right of it, the one below and the one below right.
-    std::vector<std::int32_t> blocks;
+    // the one right of it, the one below and the one below right (at most 4 x 64 x 64).
+    std::vector<std::uint16_t> blocks;
   };
+  // The word holding a pixel's bit. A bit a pixel, rows of whole words: the mask of a screen
+  // stays in the cache that its walks read again and again.
+  std::uint64_t &word(long long x, long long y) {
+    return pixels_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(x >> 6)];
+  }
+  std::uint64_t word(long long x, long long y) const {
+    return pixels_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(x >> 6)];
+  }
   int w_ = 0, h_ = 0;
+  std::size_t words_ = 0; // a row's
   long long open_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint64_t> pixels_;
   Level levels_[levels];
 };
 

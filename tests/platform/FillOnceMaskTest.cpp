@@ -64,9 +64,10 @@ TEST_P(FillOnceMaskCases, AgreesWithEveryPixelAsDrawingGoesOn) {
       const int s = FillOnceMask::cellSize(level);
       for (int y0 = -2 * s; y0 < c.h + 2; y0 += 3)
         for (int x0 = -2 * s; x0 < c.w + 2; x0 += 3)
-          if (openIn(x0, y0, x0 + s, y0 + s))
+          if (openIn(x0, y0, x0 + s, y0 + s)) {
             ASSERT_TRUE(mask.mayHold(level, x0, y0))
                 << "level " << level << " at " << x0 << "," << y0 << " round " << round;
+          }
     }
     for (int k = 0; k < 200; ++k) {
       const int x = static_cast<int>(random() % (c.w + 20)) - 10;
@@ -103,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
              100,
              {QRect(3, 5, 9, 1), QRect(11, 6, 8, 1), QRect(18, 7, 8, 1), QRect(90, 60, 40, 3)}},
         Case{"ReachingPastTheDevice", 70, 50, {QRect(-20, -10, 40, 30), QRect(60, 40, 50, 50)}},
-        Case{"Nothing", 40, 30, {}}),
+        Case{"Nothing", 40, 30, {}},
+        Case{"RunsAcrossWordsOfBits",
+             129,
+             20,
+             {QRect(60, 0, 10, 3), QRect(0, 5, 129, 1), QRect(63, 8, 2, 2), QRect(64, 12, 64, 1),
+              QRect(127, 15, 2, 5)}}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 TEST(FillOnceMask, SetAgainOpensTheNewRegionAlone) {
