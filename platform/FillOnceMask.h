@@ -64,4 +64,9 @@ private:
   Level levels_[levels];
 };
 
+// A block of the coarsest level counts up to four of its cells' pixels in two bytes.
+static_assert(4 * FillOnceMask::cellSize(FillOnceMask::levels - 1) *
+                  FillOnceMask::cellSize(FillOnceMask::levels - 1) <=
+              0xFFFF);
+
 } // namespace platform
