@@ -337,8 +337,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
         if (after)
           ++arriving;
         else if (!placed && s->ShapeType != 17 &&
-                 (s->ShapeType == 1 || !(s->MaxX - s->MinX < halfBefore &&
-                                         s->MaxY - s->MinY < halfBefore)))
+                 (s->ShapeType == 1 ||
+                  !(s->MaxX - s->MinX < halfBefore && s->MaxY - s->MinY < halfBefore)))
           going.push_back(i);
         if (point) {
           // A point of a larger size than any drawn reaches past the bands.

@@ -27,8 +27,7 @@ std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
   };
   const int layer = c.LayerOpen(QStringLiteral("lines"));
   const auto line = [&](double x0, double y0, double x1, double y1, TColor colour) {
-    const std::int32_t id =
-        c.DrawLine(left0 + x0, top0 - y0, left0 + x1, top0 - y1, layer);
+    const std::int32_t id = c.DrawLine(left0 + x0, top0 - y0, left0 + x1, top0 - y1, layer);
     c.SetShapePenFg(id, colour);
     return id;
   };
@@ -47,8 +46,8 @@ std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
   }
   std::vector<std::int32_t> topmost;
   for (int i = 0; i < 20; ++i)
-    topmost.push_back(line(real(-100, -10), real(-50, H + 50), real(W + 10, W + 100),
-                           real(-50, H + 50), track));
+    topmost.push_back(
+        line(real(-100, -10), real(-50, H + 50), real(W + 10, W + 100), real(-50, H + 50), track));
   return topmost;
 }
 
@@ -71,8 +70,14 @@ TEST_P(PaintingPinnedLines, PinnedLinesAmongOthersShowWhatAFullRedrawShows) {
                  "seed " + std::to_string(seed) + how + ", " + what + " " + std::to_string(step++));
       return !testing::Test::HasFailure();
     };
-    for (const auto &[dx, dy] : {std::pair{1.0, 0.0}, {-1.0, 0.0}, {-1.0, 0.0}, {1.0, 0.0},
-                                 {0.0, 1.0}, {0.0, -1.0}, {0.0, -1.0}, {0.0, 1.0}}) {
+    for (const auto &[dx, dy] : {std::pair{1.0, 0.0},
+                                 {-1.0, 0.0},
+                                 {-1.0, 0.0},
+                                 {1.0, 0.0},
+                                 {0.0, 1.0},
+                                 {0.0, -1.0},
+                                 {0.0, -1.0},
+                                 {0.0, 1.0}}) {
       for (TTarvikCanvas *c : {cached.get(), full.get()})
         c->WorldPan(dx, dy);
       if (!compare("pan"))
