@@ -510,21 +510,11 @@ TEST(ProfileDrawing, SparseMarksArePixelForPixelTheDrawnOnes) {
     for (int i = 0; i < g.visibleCount && i < static_cast<int>(points.size()); ++i) {
       const int x = clGraph::pixel(i * g.pixelsPerPoint), y = g.pixelRow(points[i].Z, H);
       if (points[i].selected) {
-        r.Pen.Width = 1;
-        r.Pen.Color = g.selectedColor;
         r.Pen.Style = psSolid;
-        r.Brush.Color = g.selectedColor;
-        r.Brush.Style = bsSolid;
-        r.Ellipse(x - 3, y - 3, x + 3, y + 3);
+        discOneByOne(r, g, x, y);
       }
-      if (points[i].deleted) {
-        r.Pen.Color = clRed;
-        r.Pen.Width = 2;
-        r.MoveTo(x - 3, y - 3);
-        r.LineTo(x + 3, y + 3);
-        r.MoveTo(x - 3, y + 3);
-        r.LineTo(x + 3, y - 3);
-      }
+      if (points[i].deleted)
+        crossOneByOne(r, x, y);
       const bool hasNext = i + 1 < static_cast<int>(points.size());
       if (hasNext && !points[i].deleted && !points[i + 1].deleted) {
         r.Pen.Color = g.lineColor;
