@@ -570,6 +570,8 @@ const std::vector<std::size_t> &canvas::TextIndex::near(const std::vector<DrawnT
 
 std::uint64_t TTarvikCanvas::fullRedrawCount() const { return paintCache_->fullRedraws; }
 
+int TTarvikCanvas::shapesDrawnCount() const { return paintCache_->drawn; }
+
 void TTarvikCanvas::setTopDownFrom(std::size_t shapes) { paintCache_->topDownFrom = shapes; }
 
 void TTarvikCanvas::redrawWhole() {

@@ -175,6 +175,9 @@ public:
   void Paint();
   // How many paints redrew the whole back buffer since the canvas was made.
   std::uint64_t fullRedrawCount() const;
+  // How many shapes the view draws, as the last full redraw counted them and the pans since have
+  // kept the count: it bounds how much a pan may draw before a full redraw costs less.
+  int shapesDrawnCount() const;
   // From how many shapes listed near a partial redraw they are drawn from the topmost down
   // (tests lower it to see that way drawn everywhere).
   void setTopDownFrom(std::size_t shapes);

@@ -439,6 +439,38 @@ TEST(PaintingScroll, AWholePixelPanMovesWhatWasDrawn) {
   EXPECT_NE(countColour(redrawn, QRect(0, 0, W, H), 0xC00000), 0);
 }
 
+// The count of shapes the view draws, which bounds what a pan may draw, follows the shapes that
+// come and go: panned away and back, a drawing of lines and outlines counts what a full redraw
+// of the view counts, however many times it went back and forth.
+TEST(PaintingScroll, ShapesCountedAsDrawnFollowThePansBackAndForth) {
+  auto c = makeCanvas(W, H, 0, H, W, 0, true);
+  for (int i = 0; i < 40; ++i) {
+    const double x = -60 + i * 9.7, y = 10 + (i % 8) * 20.3;
+    if (i % 2 == 0)
+      c->DrawLine(x, y, x + 25, y + 12, 0);
+    else
+      c->DrawRectangle(x, y, x + 14, y + 9, 0);
+  }
+  render(*c);
+  const int counted = c->shapesDrawnCount();
+  const std::uint64_t redraws = c->fullRedrawCount();
+  for (int round = 0; round < 10; ++round) {
+    for (int step = 0; step < 4; ++step) {
+      c->WorldPan(15, 0);
+      render(*c);
+    }
+    for (int step = 0; step < 4; ++step) {
+      c->WorldPan(-15, 0);
+      render(*c);
+    }
+  }
+  EXPECT_EQ(c->fullRedrawCount(), redraws) << "the pans were scrolled";
+  EXPECT_EQ(c->shapesDrawnCount(), counted);
+  c->Refresh();
+  render(*c);
+  EXPECT_EQ(c->shapesDrawnCount(), counted) << "a full redraw of the same view";
+}
+
 // What a scroll redraws is looked up by groups of pieces lying together: the bands along
 // opposite edges stay apart (one look-up around both would take in the whole view), pieces
 // that touch or nearly touch go together, a strip along a slanted line stays in pieces near
