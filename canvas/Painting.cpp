@@ -259,6 +259,19 @@ std::vector<QRect> canvas::nearbyGroups(const QRegion &region, std::size_t most)
       pixels.push_back(area(piece));
     }
   }
+  // Groups lying side by side along an edge (labels held to it, each a group of its own) are
+  // joined where the rectangle around two spares no more than a square: a long line near
+  // several of them would otherwise be listed, and tested, once for each.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t a = 0; a < groups.size() && !joined; ++a)
+      for (std::size_t b = a + 1; b < groups.size() && !joined; ++b)
+        if (area(groups[a] | groups[b]) <= area(groups[a]) + area(groups[b]) + spare) {
+          groups[a] |= groups[b];
+          groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(b));
+          joined = true;
+        }
+  }
   return groups;
 }
 

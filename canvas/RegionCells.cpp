@@ -34,14 +34,37 @@ RegionCells::RegionCells(const QRegion &region, int w, int h, long long pad)
       static_cast<int>(std::min<long long>(std::max(pad, 0LL) + margin + 1, std::max(w_, h_)));
   const QRect client(0, 0, w_, h_);
   const std::size_t stride = static_cast<std::size_t>(columns_) + 1;
+  QRect reached;
   for (const QRect &piece : region) {
     const QRect r = piece.adjusted(-reach, -reach, reach, reach).intersected(client);
     if (r.isEmpty())
       continue;
+    reached |= r;
     for (int y = r.top() / cell; y <= r.bottom() / cell; ++y)
       for (int x = r.left() / cell; x <= r.right() / cell; ++x)
         sums_[(static_cast<std::size_t>(y) + 1) * stride + x + 1] = 1;
   }
+  if (!reached.isEmpty()) {
+    const double beyond = pad_ + margin + 1.0;
+    const int c0 = reached.left() / cell, c1 = reached.right() / cell;
+    const int r0 = reached.top() / cell, r1 = reached.bottom() / cell;
+    reachX0_ = c0 <= 1 ? -beyond : (c0 - 1) * cell;
+    reachY0_ = r0 <= 1 ? -beyond : (r0 - 1) * cell;
+    reachX1_ = c1 >= columns_ - 2 ? w_ + beyond : (c1 + 2) * cell;
+    reachY1_ = r1 >= rows_ - 2 ? h_ + beyond : (r1 + 2) * cell;
+  }
+  nextColumn_.assign(static_cast<std::size_t>(columns_) + 1, columns_);
+  nextRow_.assign(static_cast<std::size_t>(rows_) + 1, rows_);
+  for (std::size_t y = 1; y <= static_cast<std::size_t>(rows_); ++y)
+    for (std::size_t x = 1; x < stride; ++x)
+      if (sums_[y * stride + x] != 0) {
+        nextColumn_[x - 1] = static_cast<std::int32_t>(x - 1);
+        nextRow_[y - 1] = static_cast<std::int32_t>(y - 1);
+      }
+  for (int c = columns_ - 1; c >= 0; --c)
+    nextColumn_[c] = std::min(nextColumn_[c], nextColumn_[c + 1]);
+  for (int r = rows_ - 1; r >= 0; --r)
+    nextRow_[r] = std::min(nextRow_[r], nextRow_[r + 1]);
   for (std::size_t y = 1; y <= static_cast<std::size_t>(rows_); ++y)
     for (std::size_t x = 1; x < stride; ++x)
       sums_[y * stride + x] +=
@@ -86,10 +109,10 @@ bool RegionCells::meetsBounds(const ViewMapping &m, double minX, double minY, do
 bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
   if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by)))
     return true;
-  // The piece within the client and the pad around it.
-  const double p = pad_ + margin + 1.0;
+  // The piece within the cells in reach (none beyond the pad around the client).
   double t0 = 0.0, t1 = 1.0;
-  if (!canvas::clipPiece(ax, ay, bx, by, -p, -p, w_ + p, h_ + p, t0, t1))
+  if (reachX1_ < reachX0_ ||
+      !canvas::clipPiece(ax, ay, bx, by, reachX0_, reachY0_, reachX1_, reachY1_, t0, t1))
     return false;
   const double dx = bx - ax, dy = by - ay;
   const double ux = ax + dx * t0, uy = ay + dy * t0, vx = ax + dx * t1, vy = ay + dy * t1;
@@ -123,7 +146,9 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
   constexpr long long block = 8;
   const long long l0 = std::clamp<long long>(floorOf(lo), 0, length - 1) / cell;
   const long long l1 = std::clamp<long long>(ceilingOf(hi), 0, length - 1) / cell;
-  for (long long from = l0; from <= l1; from += block) {
+  const std::vector<std::int32_t> &next = alongX ? nextColumn_ : nextRow_;
+  for (long long from = next[static_cast<std::size_t>(l0)]; from <= l1;
+       from = next[static_cast<std::size_t>(std::min(from + block, lines))]) {
     const long long to = std::min(from + block - 1, l1);
     if (!across(from, to))
       continue;

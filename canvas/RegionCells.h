@@ -38,6 +38,12 @@ private:
 
   int w_, h_, columns_, rows_;
   double pad_;
+  // The pixels around the cells within reach, a cell wider each way, and to the pad beyond the
+  // client where they meet its edge: a piece is walked only across them. Empty without cells.
+  double reachX0_ = 0, reachY0_ = 0, reachX1_ = -1, reachY1_ = -1;
+  // For each column and row of cells, the first at or after it holding a cell within reach (the
+  // count of columns or rows for none): a piece's walk passes over the empty ones at once.
+  std::vector<std::int32_t> nextColumn_, nextRow_;
   // Counts of cells within reach above and left of each corner of the grid, so that any block
   // of cells is tested in four reads.
   std::vector<std::int32_t> sums_;

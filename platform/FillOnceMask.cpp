@@ -9,6 +9,7 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
   w_ = std::max(w, 0);
   h_ = std::max(h, 0);
   open_ = 0;
+  bounds_ = QRect();
   words_ = (static_cast<std::size_t>(w_) + 63) / 64;
   pixels_.assign(words_ * static_cast<std::size_t>(h_), 0);
   const QRect device(0, 0, w_, h_);
@@ -18,6 +19,7 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
     if (r.isEmpty())
       continue;
     pieces.push_back(r);
+    bounds_ |= r;
     for (int y = r.top(); y <= r.bottom(); ++y)
       for (int x = r.left(); x <= r.right();) {
         // The bits from x to the end of the run or of x's word.

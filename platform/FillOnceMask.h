@@ -39,6 +39,8 @@ public:
   }
   // Whether a pixel of the rectangle is open.
   bool anyOpenIn(const QRect &r) const;
+  // A rectangle holding every pixel opened by the last set: a line is walked only across it.
+  const QRect &openedBounds() const { return bounds_; }
   // The open pixels.
   QRegion openRegion() const;
 
@@ -58,6 +60,7 @@ private:
     return pixels_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(x >> 6)];
   }
   int w_ = 0, h_ = 0;
+  QRect bounds_;
   std::size_t words_ = 0; // a row's
   long long open_ = 0;
   std::vector<std::uint64_t> pixels_;

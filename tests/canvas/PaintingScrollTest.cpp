@@ -480,6 +480,11 @@ TEST(PaintingScroll, DamageIsLookedUpByGroupsOfPiecesLyingTogether) {
   std::vector<QRect> slanted;
   for (int i = 0; i < 20; ++i)
     slanted.push_back(QRect(i * 12, i * 12, 12, 12));
+  // Grid labels held to the left edge, and the column a pan uncovers by the right one.
+  std::vector<QRect> labels;
+  for (int i = 0; i < 16; ++i)
+    labels.push_back(QRect(0, 20 + i * 40, 58, 16));
+  labels.push_back(QRect(1243, 0, 1, 688));
   struct Case {
     const char *name;
     std::vector<QRect> pieces;
@@ -508,6 +513,10 @@ TEST(PaintingScroll, DamageIsLookedUpByGroupsOfPiecesLyingTogether) {
        64,
        {QRect(0, 0, 60, 60), QRect(60, 60, 60, 60), QRect(120, 120, 60, 60),
         QRect(180, 180, 60, 60)}},
+      {"labels one above the other along an edge join into one strip",
+       labels,
+       8,
+       {QRect(1243, 0, 1, 688), QRect(0, 20, 58, 616)}},
       {"more groups than allowed, far apart",
        {QRect(0, 0, 5, 5), QRect(500, 500, 5, 5), QRect(1000, 0, 5, 5)},
        2,

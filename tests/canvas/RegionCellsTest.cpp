@@ -147,3 +147,29 @@ TEST(RegionCells, LongLinesFarFromASparseRegionAreNotLeftOut) {
   }
   EXPECT_GT(met, 200);
 }
+
+// A region along two opposite edges (a pan's uncovered column by one, labels held to the other):
+// a line is walked only across the columns and rows holding cells, and none that comes near
+// either edge is left out.
+TEST(RegionCells, LinesAcrossARegionAlongOppositeEdges) {
+  constexpr int wide = 1244, high = 688;
+  const QRegion region =
+      QRegion(QRect(0, 100, 58, 16)) + QRect(0, 400, 58, 16) + QRect(wide - 1, 0, 1, high);
+  const RegionCells cells(region, wide, high, 2);
+  struct Case {
+    const char *name;
+    double ax, ay, bx, by;
+    bool meets;
+  };
+  const Case cases[] = {
+      {"through the upper label", -500.0, 108.0, 600.0, 108.0, true},
+      {"between the labels, short of the right edge", -500.0, 250.0, 600.0, 300.0, false},
+      {"across the right edge", 300.0, -40.0, 1500.0, 700.0, true},
+      {"through the middle only", 300.0, -40.0, 1100.0, 720.0, false},
+      {"beyond the right edge, within the pad", 1250.0, 300.0, 1246.0, 350.0, true},
+      {"down the middle", 600.0, -10.0, 600.0, 690.0, false},
+      {"down through both labels", 30.0, -10.0, 30.0, 690.0, true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(cells.meetsPiece(c.ax, c.ay, c.bx, c.by), c.meets) << c.name;
+}
