@@ -8,16 +8,8 @@
 
 namespace canvas {
 
-namespace {
-
-bool rowFirst(const QPoint &p, const QPoint &q) {
-  return p.y() < q.y() || (p.y() == q.y() && p.x() < q.x());
-}
-
-} // namespace
-
-void LinePixelChanges::lay(std::span<const QPoint> points, QPoint shift, const QRect &client,
-                           std::vector<QPoint> &out) {
+void layPolyline(std::span<const QPoint> points, QPoint shift, const QRect &client,
+                 std::vector<QPoint> &out) {
   out.clear();
   // Pixels are laid in whole numbers, so a line between moved points lays the pixels moved.
   for (std::size_t i = 0; i + 1 < points.size(); ++i)
@@ -29,10 +21,28 @@ void LinePixelChanges::lay(std::span<const QPoint> points, QPoint shift, const Q
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+QRegion pixelRegion(const std::vector<QPoint> &pixels) {
+  // Runs along each row: one row high, sorted by rows and then columns, apart from each other,
+  // as a region's rectangles are kept.
+  std::vector<QRect> runs;
+  for (std::size_t i = 0; i < pixels.size();) {
+    std::size_t j = i + 1;
+    while (j < pixels.size() && pixels[j].y() == pixels[i].y() &&
+           pixels[j].x() == pixels[j - 1].x() + 1)
+      ++j;
+    runs.emplace_back(pixels[i].x(), pixels[i].y(), static_cast<int>(j - i), 1);
+    i = j;
+  }
+  QRegion r;
+  if (!runs.empty())
+    r.setRects(runs.data(), static_cast<int>(runs.size()));
+  return r;
+}
+
 void LinePixelChanges::add(std::span<const QPoint> was, std::span<const QPoint> now, int kx, int ky,
                            const QRect &client) {
-  lay(was, QPoint(kx, ky), client, was_);
-  lay(now, QPoint(0, 0), client, now_);
+  layPolyline(was, QPoint(kx, ky), client, was_);
+  layPolyline(now, QPoint(0, 0), client, now_);
   std::set_symmetric_difference(was_.begin(), was_.end(), now_.begin(), now_.end(),
                                 std::back_inserter(pixels_), rowFirst);
 }
@@ -40,21 +50,7 @@ void LinePixelChanges::add(std::span<const QPoint> was, std::span<const QPoint> 
 QRegion LinePixelChanges::region() {
   std::sort(pixels_.begin(), pixels_.end(), rowFirst);
   pixels_.erase(std::unique(pixels_.begin(), pixels_.end()), pixels_.end());
-  // Runs along each row: one row high, sorted by rows and then columns, apart from each other,
-  // as a region's rectangles are kept.
-  std::vector<QRect> runs;
-  for (std::size_t i = 0; i < pixels_.size();) {
-    std::size_t j = i + 1;
-    while (j < pixels_.size() && pixels_[j].y() == pixels_[i].y() &&
-           pixels_[j].x() == pixels_[j - 1].x() + 1)
-      ++j;
-    runs.emplace_back(pixels_[i].x(), pixels_[i].y(), static_cast<int>(j - i), 1);
-    i = j;
-  }
-  QRegion r;
-  if (!runs.empty())
-    r.setRects(runs.data(), static_cast<int>(runs.size()));
-  return r;
+  return pixelRegion(pixels_);
 }
 
 } // namespace canvas

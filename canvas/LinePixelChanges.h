@@ -12,6 +12,17 @@
 
 namespace canvas {
 
+// The pixels of the one-pixel polyline through the points moved by `shift`, within the client,
+// sorted by rows and then columns, each once.
+void layPolyline(std::span<const QPoint> points, QPoint shift, const QRect &client,
+                 std::vector<QPoint> &out);
+// The pixels (sorted as layPolyline sorts them, each once) as a region.
+QRegion pixelRegion(const std::vector<QPoint> &pixels);
+// Whether p comes before q, rows first.
+inline bool rowFirst(const QPoint &p, const QPoint &q) {
+  return p.y() < q.y() || (p.y() == q.y() && p.x() < q.x());
+}
+
 class LinePixelChanges {
 public:
   // Notes the pixels within the client where the one-pixel polyline through `was`, moved by
@@ -23,8 +34,6 @@ public:
   QRegion region();
 
 private:
-  void lay(std::span<const QPoint> points, QPoint shift, const QRect &client,
-           std::vector<QPoint> &out);
   std::vector<QPoint> pixels_, was_, now_;
 };
 

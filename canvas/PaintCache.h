@@ -43,6 +43,12 @@ struct PaintSettings {
 
 PaintSettings currentPaintSettings(const TTarvikCanvas &c);
 
+// The owners held in the pixels of a 32-bit image, a row of them every `ownerStride` numbers.
+inline std::int32_t *ownerTable(QImage &owners) {
+  return reinterpret_cast<std::int32_t *>(owners.bits());
+}
+inline qsizetype ownerStride(const QImage &owners) { return owners.bytesPerLine() / 4; }
+
 // A shape known by its address and number together: a freed shape's address taken by a new
 // shape never matches, as the new one has another number.
 struct ShapeKey {
@@ -164,9 +170,16 @@ struct PaintCache {
   // one to be made (more each time one was spoilt).
   int partialsWithoutBase = 0;
   int baseWait = 4;
-  // Where the back buffer, that image and the labelled one below keep their pixels, so that a
-  // pan moves them without copying.
-  ScrollingImage backStore, baseStore, labelledStore;
+  // Which shape each pixel of that image shows, by its position in the drawing (or the
+  // background, or unknown: platform::GdiCanvas's owners), made with it by the full redraw and
+  // kept by the pans: a line below the topmost shapes whose pixels a pan moves other than with
+  // the view is settled from them, without drawing the many shapes that may cross it. 32-bit
+  // numbers held as the pixels of an image, so that a pan moves them as it moves the image.
+  QImage owners;
+  bool ownersValid = false;
+  // Where the back buffer, that image, its owners and the labelled one below keep their pixels,
+  // so that a pan moves them without copying.
+  ScrollingImage backStore, baseStore, ownersStore, labelledStore;
 
   // ---- Changes since (cleared by every paint)
   std::vector<QRect> damage;
@@ -193,6 +206,8 @@ struct PaintCache {
   // shapes other than thin pieces are drawn on first.
   std::size_t topDownFrom = 4096;
   platform::FillOnceMask openPixels;
+  // A pan's damage, against which the lines settled from the owners are looked up.
+  platform::FillOnceMask elsewhere;
   QImage aside;
 
   // Scratch lists reused from paint to paint.

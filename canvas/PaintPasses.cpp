@@ -168,8 +168,19 @@ bool canvas::offeredLine(const ViewMapping &m, double minX, double minY, double 
   return true;
 }
 
+bool canvas::drawnAsThinPieces(const TQShape &s) {
+  if (s.Selected || s.PenWidth > 1)
+    return false;
+  if (dynamic_cast<const TQLine *>(&s))
+    return true;
+  const auto *p = dynamic_cast<const TQPolyline *>(&s);
+  return p && s.ShapeType != 8 && s.ShapeType != 10 && !(p->Closed && p->Points.size() > 2);
+}
+
 void canvas::drawBackgroundIn(TTarvikCanvas &c, GdiCanvas &g, const QRegion &region) {
   g.SetClipRegion(region);
+  g.FillOwners(region, GdiCanvas::ownerBackground);
+  g.SetOwner(GdiCanvas::ownerBackground);
   g.Brush.Color = c.BackColor;
   g.Brush.Style = bsSolid;
   g.FillRect(0, 0, std::max(c.width(), 1), std::max(c.height(), 1));
@@ -218,9 +229,13 @@ void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
       continue;
     // A shape whose pixels all lie outside the clip is not drawn (lines find the clip's
     // pieces along themselves as they are drawn).
-    if (s->ShapeType == 3 ||
-        g.ClipMeets(shapePixels(*s, m, overhangOf(*s, m), rule.width(), rule.height())))
+    const QRect box = shapePixels(*s, m, overhangOf(*s, m), rule.width(), rule.height());
+    if (s->ShapeType == 3 || g.ClipMeets(box)) {
+      g.SetOwner(positions[k]);
       drawWithContrast(c, *s, g, rule.width(), rule.height());
+      if (g.HasOwners() && !drawnAsThinPieces(*s))
+        g.FillOwners(box, GdiCanvas::ownerUnknown);
+    }
     // A shape drawn here for the first time (one a scroll brought into the view, or one put on
     // top) counts like those the full redraw drew.
     noteDrawn(pc, *s, m);

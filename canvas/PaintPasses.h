@@ -144,6 +144,11 @@ WorldRect worldAround(const TTarvikCanvas &c, const ViewMapping &m, const QRect 
 // within the client.
 QRect shapePixels(const TQShape &s, const ViewMapping &m, long long pad, int w, int h);
 
+// Whether the shape puts down one-pixel solid straight pieces alone, all in one colour: a line
+// or an open polyline of a thin pen. Those go straight into the pixels (onto the open ones when
+// drawn from the topmost down), their owners with them; any other shape is drawn by the painter.
+bool drawnAsThinPieces(const TQShape &s);
+
 // A line a look-up's filter is offered (a diagonal of its bounds, those rounded outwards to
 // single precision) as a straight piece in the mapping's pixels: false when the rounding may
 // have moved it by more than a pixel, or it is no line.

@@ -130,7 +130,12 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       if (s->MaxX - s->MinX < half && s->MaxY - s->MinY < half)
         continue;
     }
+    // The owners of the pixels it puts down: a thin line's own, anything else's unknown.
+    g.SetOwner(i);
     drawWithContrast(c, *s, g, w, h);
+    if (g.HasOwners() && !canvas::drawnAsThinPieces(*s))
+      g.FillOwners(shapePixels(*s, mapping, overhangOf(*s, mapping), w, h),
+                   GdiCanvas::ownerUnknown);
     if (record)
       noteDrawn(*record, *s, mapping);
     if (++drawn >= maxDrawsPerPaint) {
@@ -623,13 +628,26 @@ void TTarvikCanvas::redrawWhole() {
       OnDrawBelowShapes(g, QRect(0, 0, w, h));
     const int n = Shapes.size();
     const int at = std::max(0, n - topShapesOverBase);
+    // The owners of the image below the topmost shapes: the background's and the grid's,
+    // then each shape's as it is drawn, until the image is taken.
+    if (pc.owners.size() != BackBuffer.size())
+      pc.owners = pc.ownersStore.make(BackBuffer.size());
+    pc.ownersValid = false;
+    if (!pc.owners.isNull()) {
+      pc.owners.fill(static_cast<uint>(GdiCanvas::ownerBackground));
+      g.SetOwners(canvas::ownerTable(pc.owners), canvas::ownerStride(pc.owners));
+      g.SetOwner(GdiCanvas::ownerBackground);
+    }
     const std::function<void()> snapshot = [&] {
       if (pc.base.size() != BackBuffer.size() || pc.base.format() != QImage::Format_RGB32)
         pc.base = pc.baseStore.make(BackBuffer.size());
       canvas::copyPixels(pc.base, BackBuffer, QRegion(BackBuffer.rect()));
+      g.SetOwners(nullptr, 0);
     };
     drawAllShapesOn(*this, g, &pc, snapshot, at);
+    g.SetOwners(nullptr, 0);
     if (!pc.capReached && pc.base.size() == BackBuffer.size()) {
+      pc.ownersValid = pc.owners.size() == BackBuffer.size();
       pc.baseValid = true;
       pc.baseCount = at;
       for (int i = at; i < n; ++i)

@@ -1,6 +1,7 @@
 // The scroll cache: a view moved by whole pixels keeps the back buffer and its images, moved by
 // those pixels, and draws only what the move uncovered or changed.
 #include "canvas/LinePixelChanges.h"
+#include "canvas/OwnedLineChanges.h"
 #include "canvas/PaintCache.h"
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
@@ -160,6 +161,17 @@ bool addPathChange(LinePixelChanges &lines, const TQShape &s, bool before, bool 
   return true;
 }
 
+// As addPathChange for a line drawn in both views, noted to be settled from the owners of the
+// kept image's pixels.
+bool addOwnedPathChange(OwnedLineChanges &lines, int position, TQShape &s, const ViewMapping &from,
+                        const ViewMapping &to, int kx, int ky, const QRect &client) {
+  static thread_local std::vector<QPoint> was, now;
+  if (!thinPath(s, from, was) || !thinPath(s, to, now))
+    return false;
+  lines.add(position, &s, was, now, kx, ky, client);
+  return true;
+}
+
 } // namespace
 
 void TTarvikCanvas::noteViewPan() {
@@ -220,6 +232,21 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // costs the square of their number.
   std::vector<QRect> strips;
   LinePixelChanges changedLines;
+  // A line below the topmost shapes, drawn in both views, whose pixels change in place is
+  // settled on the kept image from the owners of its pixels, when the image has them: only what
+  // they cannot tell is drawn there anew. (The back buffer takes every pixel that changes.)
+  OwnedLineChanges ownedLines;
+  const bool settles = pc.baseValid && pc.ownersValid && pc.owners.size() == BackBuffer.size() &&
+                       pc.base.size() == BackBuffer.size();
+  const double halfPixel = (to.right - to.left) / std::max(to.width, 1) * 0.5;
+  const auto addStayingLine = [&](int i, TQShape &s) {
+    const bool drawn =
+        s.ShapeType == 1 || !(s.MaxX - s.MinX < halfPixel && s.MaxY - s.MinY < halfPixel);
+    if (settles && drawn && i < pc.baseCount &&
+        addOwnedPathChange(ownedLines, i, s, mFrom, mTo, kx, ky, client))
+      return true;
+    return addPathChange(changedLines, s, true, true, mFrom, mTo, kx, ky, client);
+  };
 
   // Shapes near the edges that moved, looked up in bands along them as wide as a shape may
   // reach past its bounds. A shape coming into the view or leaving it puts or leaves pixels
@@ -395,7 +422,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       const bool curve = s->ShapeType == 8 || s->ShapeType == 10;
       if (!curve && movesWithPicture(*s, from, to, kx, ky))
         continue;
-      if (!addPathChange(changedLines, *s, true, true, mFrom, mTo, kx, ky, client))
+      if (!addStayingLine(i, *s))
         addChangedShape(strips, *s, mTo, pad, client);
     }
   }
@@ -432,13 +459,14 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       continue;
     if (s->ShapeType == 17 && isPoint(*s))
       pointEdits.push_back(i);
-    else if (!addPathChange(changedLines, *s, true, true, mFrom, mTo, kx, ky, client))
+    else if (!addStayingLine(i, *Shapes[i]))
       addChangedShape(strips, *s, mTo, pad, client);
   }
 
   d += canvas::unionOf(strips);
   if (!changedLines.empty())
     d += changedLines.region();
+  const QRegion settled = ownedLines.empty() ? QRegion() : ownedLines.region();
 
   // Texts drawn stay where they were unless the move carried their anchor across an edge
   // beyond which texts are left out, or across the first pixel row or column (pixels are
@@ -515,10 +543,10 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // that image's pixels, which costs little); without that image, joined with the changes
   // noted since the last paint as the partial redraw joins them.
   if (pc.baseValid) {
-    if (pixelArea(d) * 8 > static_cast<long long>(w) * h * 7)
+    if (pixelArea(d + settled) * 8 > static_cast<long long>(w) * h * 7)
       return false;
   } else {
-    QRegion drawn = d;
+    QRegion drawn = d + settled;
     for (const QRect &r : pc.damage)
       drawn += r;
     if (canvas::drawsMostOfView(drawn, w, h))
@@ -546,16 +574,33 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   pc.backStore.shift(BackBuffer, kx, ky);
   if (pc.baseValid) {
     if (pc.base.size() == BackBuffer.size() && pc.base.depth() == 32) {
-      // The image below the topmost shapes moves too and is drawn anew where the back buffer
-      // is, with the shapes below them.
+      // The image below the topmost shapes moves too, with its owners, and is drawn anew where
+      // the back buffer is, with the shapes below them; the lines settled from the owners only
+      // where those cannot tell.
       pc.baseStore.shift(pc.base, kx, ky);
       GdiCanvas g(pc.base);
-      if (!drawShapesNear(g, d, 0, pc.baseCount))
+      QRegion below = d;
+      if (pc.ownersValid && pc.owners.size() == pc.base.size()) {
+        pc.ownersStore.shift(pc.owners, kx, ky);
+        g.SetOwners(canvas::ownerTable(pc.owners), canvas::ownerStride(pc.owners));
+        if (!ownedLines.empty()) {
+          pc.elsewhere.set(d, w, h);
+          if (!ownedLines.settle(*this, g, canvas::ownerTable(pc.owners),
+                                 canvas::ownerStride(pc.owners), pc.elsewhere, pc.openPixels,
+                                 below))
+            return false;
+        }
+      } else {
+        pc.ownersValid = false;
+        below += settled;
+      }
+      if (!drawShapesNear(g, below, 0, pc.baseCount))
         return false; // the full redraw that follows makes the image anew
     } else {
       pc.baseValid = false;
     }
   }
+  d += settled;
   if (pc.labelledValid && pc.labelSettings.view == from &&
       pc.labelled.size() == BackBuffer.size()) {
     pc.labelledStore.shift(pc.labelled, kx, ky);

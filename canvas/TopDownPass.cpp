@@ -13,15 +13,6 @@
 
 using platform::GdiCanvas;
 
-bool canvas::drawnAsThinPieces(const TQShape &s) {
-  if (s.Selected || s.PenWidth > 1)
-    return false;
-  if (dynamic_cast<const TQLine *>(&s))
-    return true;
-  const auto *p = dynamic_cast<const TQPolyline *>(&s);
-  return p && s.ShapeType != 8 && s.ShapeType != 10 && !(p->Closed && p->Points.size() > 2);
-}
-
 bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
                                      const std::vector<int> &positions, int from, int to,
                                      const QRegion &region) {
@@ -32,6 +23,9 @@ bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas
 
   platform::FillOnceMask &mask = pc.openPixels;
   mask.set(region, w, h);
+  // Every pixel of the region takes the owner of the shape that closes it, or the background's;
+  // one that nothing here tells of is left unknown.
+  g.FillOwners(region, GdiCanvas::ownerUnknown);
   // Shapes other than thin pieces are drawn onto a transparent image of the client, clipped as
   // they would be here, and their pixels moved over.
   if (pc.aside.size() != QSize(w, h) || pc.aside.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -55,6 +49,7 @@ bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas
     noteDrawn(pc, *s, m);
     if (!mask.anyOpen())
       continue;
+    g.SetOwner(positions[k]);
     if (drawnAsThinPieces(*s)) {
       drawWithContrast(c, *s, g, w, h);
       continue;

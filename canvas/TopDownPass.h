@@ -17,11 +17,6 @@ namespace canvas {
 
 struct PaintCache;
 
-// Whether the shape puts down one-pixel solid straight pieces alone, all in one colour: a line
-// or an open polyline of a thin pen. Those are drawn straight onto the open pixels; any other
-// shape is drawn aside and its pixels moved onto them.
-bool drawnAsThinPieces(const TQShape &s);
-
 // Draws the background, and the listed shapes at positions from..to-1 of the drawing order
 // (ascending), into the region of g, from the topmost down, as drawListedShapes decides them.
 // False when a shape could not be drawn that way: the region is then to be drawn anew whole.

@@ -194,23 +194,6 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
   const bool solid = Pen.Style == psSolid;
   const bool fillsGaps = Brush.Style == bsSolid;
   const QRgb gapColour = solid || !fillsGaps ? colour : opaque(Brush.Color);
-  // The pixel of a step.
-  const auto put = [&](const LineSteps::Walk &w) {
-    const int x = static_cast<int>(w.x());
-    const int y = static_cast<int>(w.y());
-    QRgb *pixel = direct ? reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_) + x : nullptr;
-    if (pixel && solid) {
-      *pixel = colour;
-      return;
-    }
-    const bool on = pattern[static_cast<std::size_t>((phase % period + w.i % period) % period)];
-    if (!pixel)
-      (on ? linePixels_ : gapPixels_).emplace_back(x, y);
-    else if (on)
-      *pixel = colour;
-    else if (fillsGaps)
-      *pixel = gapColour;
-  };
   if (fillOnce_) {
     // Drawn from the topmost shape down: each open pixel is written and closed.
     if (!direct || !solid) {
@@ -220,6 +203,48 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
     fillOnceLine(line, colour);
     return;
   }
+  clip_.nearLine(from, to, nearPieces_);
+  if (direct && solid) {
+    // Straight into the pixels, with their owners: the loop a full redraw spends most of its
+    // lines in, kept to locals.
+    uchar *const pixels = pixels_;
+    const qsizetype bytesPerLine = bytesPerLine_;
+    std::int32_t *const owners = owners_;
+    const qsizetype ownerStride = ownerStride_;
+    const std::int32_t owner = owner_;
+    for (const QRect *piece : nearPieces_) {
+      long long first = 0, last = 0;
+      bool fits = false;
+      if (!line.within(*piece, first, last, fits))
+        continue;
+      LineSteps::Walk w = line.at(first, fits);
+      for (; w.i <= last; w.next()) {
+        const long long x = w.x(), y = w.y();
+        reinterpret_cast<QRgb *>(pixels + y * bytesPerLine)[x] = colour;
+        if (owners)
+          owners[y * ownerStride + x] = owner;
+      }
+    }
+    phase = (phase + n % period) % period;
+    return;
+  }
+  // The pixel of a step.
+  const auto put = [&](const LineSteps::Walk &w) {
+    const int x = static_cast<int>(w.x());
+    const int y = static_cast<int>(w.y());
+    QRgb *pixel = direct ? reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_) + x : nullptr;
+    std::int32_t *owner = owners_ ? owners_ + y * ownerStride_ + x : nullptr;
+    const bool on = pattern[static_cast<std::size_t>((phase % period + w.i % period) % period)];
+    if (!pixel) {
+      (on ? linePixels_ : gapPixels_).emplace_back(x, y);
+      if (owner)
+        *owner = ownerUnknown;
+    } else if (on || fillsGaps) {
+      *pixel = on ? colour : gapColour;
+      if (owner)
+        *owner = owner_;
+    }
+  };
   const auto visit = [&](const QRect &clip) {
     long long first = 0, last = 0;
     bool fits = false;
@@ -228,7 +253,6 @@ void GdiCanvas::rasterLine(QPoint from, QPoint to, long long &phase) {
     for (LineSteps::Walk w = line.at(first, fits); w.i <= last; w.next())
       put(w);
   };
-  clip_.nearLine(from, to, nearPieces_);
   for (const QRect *piece : nearPieces_)
     visit(*piece);
   phase = (phase + n % period) % period;
@@ -243,11 +267,16 @@ struct OnceWalk {
   uchar *pixels;
   qsizetype bytesPerLine;
   QRgb colour;
+  std::int32_t *owners;
+  qsizetype ownerStride;
+  std::int32_t owner;
 
   void put() {
     const long long x = w.x(), y = w.y();
     if (mask.isOpen(x, y)) {
       reinterpret_cast<QRgb *>(pixels + y * bytesPerLine)[x] = colour;
+      if (owners)
+        owners[y * ownerStride + x] = owner;
       mask.close(static_cast<int>(x), static_cast<int>(y));
     }
   }
@@ -288,7 +317,8 @@ void GdiCanvas::fillOnceLine(LineSteps &line, QRgb colour) {
   if (!mask.anyOpen() ||
       !line.within(QRect(0, 0, device_->width(), device_->height()), first, last, fits))
     return;
-  OnceWalk walk{mask, line.at(first, fits), pixels_, bytesPerLine_, colour};
+  OnceWalk walk{mask,    line.at(first, fits), pixels_, bytesPerLine_, colour,
+                owners_, ownerStride_,         owner_};
   const long long end = last + 1;
   // Stretches the cells can pass over at once, the longest first; the steps left one by one.
   if (fits) {
@@ -300,6 +330,24 @@ void GdiCanvas::fillOnceLine(LineSteps &line, QRgb colour) {
   }
   for (; walk.w.i < end; walk.w.next())
     walk.put();
+}
+
+void GdiCanvas::SetOwners(std::int32_t *table, qsizetype stride) {
+  owners_ = table;
+  ownerStride_ = stride;
+}
+
+void GdiCanvas::FillOwners(const QRect &r, std::int32_t owner) {
+  if (!owners_ || !device_)
+    return;
+  const QRect within = r.intersected(QRect(0, 0, device_->width(), device_->height()));
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    std::fill_n(owners_ + y * ownerStride_ + within.left(), within.width(), owner);
+}
+
+void GdiCanvas::FillOwners(const QRegion &region, std::int32_t owner) {
+  for (const QRect &r : region)
+    FillOwners(r, owner);
 }
 
 void GdiCanvas::SetFillOnce(FillOnceMask *mask) {
@@ -321,6 +369,8 @@ bool GdiCanvas::MergeOnce(QImage &scratch, const QRect &box) {
         continue;
       if (fillOnce_->isOpen(x, y)) {
         to[x] = from[x] | 0xFF000000u;
+        if (owners_)
+          owners_[y * ownerStride_ + x] = owner_;
         fillOnce_->close(x, y);
       }
       from[x] = 0;
@@ -389,6 +439,7 @@ void GdiCanvas::end() {
   painter_.reset();
   device_ = nullptr;
   pixels_ = nullptr;
+  owners_ = nullptr;
   clip_.clear();
 }
 

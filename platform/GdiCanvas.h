@@ -172,6 +172,19 @@ public:
   // False when the device or the scratch cannot take part.
   bool MergeOnce(QImage &scratch, const QRect &box);
 
+  // Pixel owners: while a table is set (a number a device pixel, `stride` numbers a row), every
+  // pixel a one-pixel line writes or MergeOnce moves over takes the current owner; a line drawn
+  // through the painter leaves its pixels unknown. Anything else drawn leaves the table as it
+  // was: the caller fills in what it covered.
+  static constexpr std::int32_t ownerBackground = -1;
+  static constexpr std::int32_t ownerUnknown = -2;
+  void SetOwners(std::int32_t *table, qsizetype stride);
+  bool HasOwners() const { return owners_ != nullptr; }
+  void SetOwner(std::int32_t owner) { owner_ = owner; }
+  // Gives the pixels of the rectangle or the region within the device that owner.
+  void FillOwners(const QRect &r, std::int32_t owner);
+  void FillOwners(const QRegion &region, std::int32_t owner);
+
 private:
   void applyPen();
   void applyBrush();
@@ -212,6 +225,9 @@ private:
   ClipPieces clip_;
   FillOnceMask *fillOnce_ = nullptr;
   bool fillOnceMissed_ = false;
+  std::int32_t *owners_ = nullptr;
+  qsizetype ownerStride_ = 0;
+  std::int32_t owner_ = ownerUnknown;
   std::vector<const QRect *> nearPieces_; // reused from line to line
   QPoint penPos_;
 };
