@@ -43,7 +43,7 @@ QRegion OwnedLineChanges::region() const {
 
 bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const std::int32_t *owners,
                               std::ptrdiff_t stride, const platform::FillOnceMask &elsewhere,
-                              platform::FillOnceMask &scratch, QRegion &anew) {
+                              platform::FillOnceMask &scratch, QRegion &anew, QRegion &changed) {
   using platform::GdiCanvas;
   std::sort(changes_.begin(), changes_.end(),
             [](const Change &a, const Change &b) { return rowFirst(a.at, b.at); });
@@ -87,7 +87,9 @@ bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const st
     // crossing another's pixel there without a change lies below the owner, and so below the
     // line that now shows there.
     const int w = std::max(c.width(), 1), h = std::max(c.height(), 1);
-    scratch.set(pixelRegion(coloured), w, h);
+    const QRegion colouredRegion = pixelRegion(coloured);
+    changed += colouredRegion;
+    scratch.set(colouredRegion, w, h);
     std::vector<std::size_t> order;
     for (std::size_t l = 0; l < lines_.size(); ++l)
       if (colours[l])
@@ -108,7 +110,9 @@ bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const st
       anew += scratch.openRegion();
   }
   std::sort(drawn.begin(), drawn.end(), rowFirst);
-  anew += pixelRegion(drawn);
+  const QRegion drawnRegion = pixelRegion(drawn);
+  changed += drawnRegion;
+  anew += drawnRegion;
   return true;
 }
 

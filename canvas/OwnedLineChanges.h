@@ -31,16 +31,19 @@ public:
   void add(int position, TQShape *line, std::span<const QPoint> was, std::span<const QPoint> now,
            int kx, int ky, const QRect &client);
   bool empty() const { return changes_.empty(); }
+  // How many pixels the noted lines may change, at most.
+  long long count() const { return static_cast<long long>(changes_.size()); }
   // Every pixel where a noted line changes.
   QRegion region() const;
   // Settles the changes on the kept image, moved by the pan with its owners (`owners`, a row
   // every `stride` numbers), through g drawing onto it with those owners set. Pixels that
   // `elsewhere` holds open are drawn anew anyway and left alone. The pixels left to draw anew go
-  // into `anew`. `scratch` is used as the open pixels of the lines' colours. False when a line
-  // could not be drawn so (a full redraw follows).
+  // into `anew`; those and the pixels given a line's colour go into `changed`. `scratch` is
+  // used as the open pixels of the lines' colours. False when a line could not be drawn so (a
+  // full redraw follows).
   bool settle(TTarvikCanvas &c, platform::GdiCanvas &g, const std::int32_t *owners,
               std::ptrdiff_t stride, const platform::FillOnceMask &elsewhere,
-              platform::FillOnceMask &scratch, QRegion &anew);
+              platform::FillOnceMask &scratch, QRegion &anew, QRegion &changed);
 
 private:
   struct Change {

@@ -232,6 +232,11 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // costs the square of their number.
   std::vector<QRect> strips;
   LinePixelChanges changedLines;
+  // Shapes on top of the kept image below the topmost shapes change the back buffer alone: what
+  // they change is noted apart, and the image is not drawn anew there.
+  std::vector<QRect> topStrips;
+  LinePixelChanges topLines;
+  const auto onTop = [&](int i) { return pc.baseValid && i >= pc.baseCount; };
   // A line below the topmost shapes, drawn in both views, whose pixels change in place is
   // settled on the kept image from the owners of its pixels, when the image has them: only what
   // they cannot tell is drawn there anew. (The back buffer takes every pixel that changes.)
@@ -245,7 +250,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     if (settles && drawn && i < pc.baseCount &&
         addOwnedPathChange(ownedLines, i, s, mFrom, mTo, kx, ky, client))
       return true;
-    return addPathChange(changedLines, s, true, true, mFrom, mTo, kx, ky, client);
+    return addPathChange(onTop(i) ? topLines : changedLines, s, true, true, mFrom, mTo, kx, ky,
+                         client);
   };
 
   // Shapes near the edges that moved, looked up in bands along them as wide as a shape may
@@ -352,6 +358,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       TQShape *s = Shapes[i];
       if (!s->Visible || !layers.drawn(s->Layer))
         continue;
+      std::vector<QRect> &shapeStrips = onTop(i) ? topStrips : strips;
+      LinePixelChanges &lines = onTop(i) ? topLines : changedLines;
       const bool before = !missesFrame(from, *s), after = !missesFrame(to, *s);
       if (!before && !after)
         continue;
@@ -387,13 +395,13 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           // Its pixels come or go: where they lie now, or where they lay, moved with the view;
           // a line's along itself, not over the box around it.
           const ViewMapping &m = after ? mTo : mFrom;
-          if (addPathChange(changedLines, *s, before, after, mFrom, mTo, kx, ky, client))
+          if (addPathChange(lines, *s, before, after, mFrom, mTo, kx, ky, client))
             continue;
-          const std::size_t first = strips.size();
-          addChangedShape(strips, *s, m, overhangOf(*s, m) + 2, client);
+          const std::size_t first = shapeStrips.size();
+          addChangedShape(shapeStrips, *s, m, overhangOf(*s, m) + 2, client);
           if (!after)
-            for (std::size_t k = first; k < strips.size(); ++k)
-              strips[k] = shifted(strips[k], kx, ky).intersected(client);
+            for (std::size_t k = first; k < shapeStrips.size(); ++k)
+              shapeStrips[k] = shifted(shapeStrips[k], kx, ky).intersected(client);
         }
       }
       if (band.across && point && before == after) {
@@ -407,7 +415,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       // client's edge cuts it: one cut in either view is drawn anew along its outline.
       if (before && after && strokedByPainter(*s) &&
           (cutByClientEdge(*s, mFrom, w, h) || cutByClientEdge(*s, mTo, w, h)))
-        addPainterOutline(strips, *s, mTo, client);
+        addPainterOutline(shapeStrips, *s, mTo, client);
       if (!band.across || placed)
         continue;
       const double x0 = (s->MinX - to.left) * mTo.scaleX, x1 = (s->MaxX - to.left) * mTo.scaleX;
@@ -423,7 +431,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       if (!curve && movesWithPicture(*s, from, to, kx, ky))
         continue;
       if (!addStayingLine(i, *s))
-        addChangedShape(strips, *s, mTo, pad, client);
+        addChangedShape(shapeStrips, *s, mTo, pad, client);
     }
   }
 
@@ -460,13 +468,20 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     if (s->ShapeType == 17 && isPoint(*s))
       pointEdits.push_back(i);
     else if (!addStayingLine(i, *Shapes[i]))
-      addChangedShape(strips, *s, mTo, pad, client);
+      addChangedShape(onTop(i) ? topStrips : strips, *s, mTo, pad, client);
   }
 
   d += canvas::unionOf(strips);
   if (!changedLines.empty())
     d += changedLines.region();
-  const QRegion settled = ownedLines.empty() ? QRegion() : ownedLines.region();
+  // The lines settled from the owners change the back buffer only where they change the image
+  // below the topmost shapes, which the settling tells; until then each may change every pixel
+  // it notes.
+  const long long mostSettled = ownedLines.count();
+  QRegion settled;
+  QRegion aboveBase = canvas::unionOf(topStrips);
+  if (!topLines.empty())
+    aboveBase += topLines.region();
 
   // Texts drawn stay where they were unless the move carried their anchor across an edge
   // beyond which texts are left out, or across the first pixel row or column (pixels are
@@ -543,10 +558,12 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // that image's pixels, which costs little); without that image, joined with the changes
   // noted since the last paint as the partial redraw joins them.
   if (pc.baseValid) {
-    if (pixelArea(d + settled) * 8 > static_cast<long long>(w) * h * 7)
+    if ((pixelArea(d + aboveBase) + mostSettled) * 8 > static_cast<long long>(w) * h * 7)
       return false;
   } else {
-    QRegion drawn = d + settled;
+    QRegion drawn = d + aboveBase;
+    if (!ownedLines.empty())
+      drawn += ownedLines.region();
     for (const QRect &r : pc.damage)
       drawn += r;
     if (canvas::drawsMostOfView(drawn, w, h))
@@ -586,21 +603,25 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
         if (!ownedLines.empty()) {
           pc.elsewhere.set(d, w, h);
           if (!ownedLines.settle(*this, g, canvas::ownerTable(pc.owners),
-                                 canvas::ownerStride(pc.owners), pc.elsewhere, pc.openPixels,
-                                 below))
+                                 canvas::ownerStride(pc.owners), pc.elsewhere, pc.openPixels, below,
+                                 settled))
             return false;
         }
       } else {
         pc.ownersValid = false;
+        if (!ownedLines.empty())
+          settled = ownedLines.region();
         below += settled;
       }
       if (!drawShapesNear(g, below, 0, pc.baseCount))
         return false; // the full redraw that follows makes the image anew
     } else {
       pc.baseValid = false;
+      if (!ownedLines.empty())
+        settled = ownedLines.region(); // drawn anew in the back buffer
     }
   }
-  d += settled;
+  d += settled + aboveBase;
   if (pc.labelledValid && pc.labelSettings.view == from &&
       pc.labelled.size() == BackBuffer.size()) {
     pc.labelledStore.shift(pc.labelled, kx, ky);
