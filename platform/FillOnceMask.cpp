@@ -5,11 +5,53 @@
 
 namespace platform {
 
+void FillOnceMask::setAreas(const std::vector<QRect> &pieces, const QRect &bounds) {
+  areas_.clear();
+  if (bounds.isEmpty())
+    return;
+  // The pieces' spans along one axis, joined where they meet or overlap.
+  const auto bands = [&](bool rows) {
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(pieces.size());
+    for (const QRect &r : pieces)
+      spans.emplace_back(rows ? r.top() : r.left(), rows ? r.bottom() : r.right());
+    std::sort(spans.begin(), spans.end());
+    std::vector<QRect> joined;
+    for (const auto &[from, to] : spans) {
+      if (!joined.empty()) {
+        QRect &last = joined.back();
+        const int end = rows ? last.bottom() : last.right();
+        if (from <= end + 1) {
+          if (to > end)
+            (rows ? last.setBottom(to) : last.setRight(to));
+          continue;
+        }
+      }
+      joined.push_back(rows ? QRect(bounds.left(), from, bounds.width(), to - from + 1)
+                            : QRect(from, bounds.top(), to - from + 1, bounds.height()));
+    }
+    return joined;
+  };
+  const auto area = [](const std::vector<QRect> &rects) {
+    long long a = 0;
+    for (const QRect &r : rects)
+      a += static_cast<long long>(r.width()) * r.height();
+    return a;
+  };
+  constexpr std::size_t mostAreas = 4;
+  std::vector<QRect> rows = bands(true), columns = bands(false);
+  std::vector<QRect> &fewer = area(rows) <= area(columns) ? rows : columns;
+  if (fewer.size() <= mostAreas)
+    areas_ = std::move(fewer);
+  else
+    areas_.push_back(bounds);
+}
+
 void FillOnceMask::set(const QRegion &region, int w, int h) {
   w_ = std::max(w, 0);
   h_ = std::max(h, 0);
   open_ = 0;
-  bounds_ = QRect();
+  QRect bounds;
   words_ = (static_cast<std::size_t>(w_) + 63) / 64;
   pixels_.assign(words_ * static_cast<std::size_t>(h_), 0);
   const QRect device(0, 0, w_, h_);
@@ -19,7 +61,7 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
     if (r.isEmpty())
       continue;
     pieces.push_back(r);
-    bounds_ |= r;
+    bounds |= r;
     for (int y = r.top(); y <= r.bottom(); ++y)
       for (int x = r.left(); x <= r.right();) {
         // The bits from x to the end of the run or of x's word.
@@ -31,6 +73,7 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
       }
     open_ += static_cast<long long>(r.width()) * r.height();
   }
+  setAreas(pieces, bounds);
   for (int level = 0; level < levels; ++level) {
     Level &l = levels_[level];
     const int size = cellSize(level);

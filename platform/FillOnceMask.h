@@ -39,12 +39,16 @@ public:
   }
   // Whether a pixel of the rectangle is open.
   bool anyOpenIn(const QRect &r) const;
-  // A rectangle holding every pixel opened by the last set: a line is walked only across it.
-  const QRect &openedBounds() const { return bounds_; }
+  // A few rectangles holding every pixel opened by the last set, apart from each other: the
+  // bands of rows or of columns with any open pixel (the strip a pan uncovers by one edge and
+  // labels held to the other lie in two), or the one rectangle around them all. A line is walked
+  // only across them.
+  const std::vector<QRect> &openedAreas() const { return areas_; }
   // The open pixels.
   QRegion openRegion() const;
 
 private:
+  void setAreas(const std::vector<QRect> &pieces, const QRect &bounds);
   struct Level {
     int columns = 0, rows = 0;
     // For each cell, from the row and column before the first: the open pixels of the cell,
@@ -60,7 +64,7 @@ private:
     return pixels_[static_cast<std::size_t>(y) * words_ + static_cast<std::size_t>(x >> 6)];
   }
   int w_ = 0, h_ = 0;
-  QRect bounds_;
+  std::vector<QRect> areas_;
   std::size_t words_ = 0; // a row's
   long long open_ = 0;
   std::vector<std::uint64_t> pixels_;

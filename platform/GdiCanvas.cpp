@@ -312,24 +312,28 @@ struct OnceWalk {
 
 void GdiCanvas::fillOnceLine(LineSteps &line, QRgb colour) {
   FillOnceMask &mask = *fillOnce_;
-  long long first = 0, last = 0;
-  bool fits = false;
-  if (!mask.anyOpen() ||
-      !line.within(QRect(0, 0, device_->width(), device_->height()), first, last, fits))
-    return;
-  OnceWalk walk{mask,    line.at(first, fits), pixels_, bytesPerLine_, colour,
-                owners_, ownerStride_,         owner_};
-  const long long end = last + 1;
-  // Stretches the cells can pass over at once, the longest first; the steps left one by one.
-  if (fits) {
-    static_assert(LineSteps::chunkLevels == 3 && FillOnceMask::levels == 3);
-    line.prepareChunks();
-    if (!walk.stretchesBefore<2>(end) || !walk.stretchesBefore<1>(end) ||
-        !walk.stretchesBefore<0>(end))
+  const QRect device(0, 0, device_->width(), device_->height());
+  for (const QRect &area : mask.openedAreas()) {
+    long long first = 0, last = 0;
+    bool fits = false;
+    if (!mask.anyOpen())
       return;
+    if (!line.within(area & device, first, last, fits))
+      continue;
+    OnceWalk walk{mask,    line.at(first, fits), pixels_, bytesPerLine_, colour,
+                  owners_, ownerStride_,         owner_};
+    const long long end = last + 1;
+    // Stretches the cells can pass over at once, the longest first; the steps left one by one.
+    if (fits) {
+      static_assert(LineSteps::chunkLevels == 3 && FillOnceMask::levels == 3);
+      line.prepareChunks();
+      if (!walk.stretchesBefore<2>(end) || !walk.stretchesBefore<1>(end) ||
+          !walk.stretchesBefore<0>(end))
+        return;
+    }
+    for (; walk.w.i < end; walk.w.next())
+      walk.put();
   }
-  for (; walk.w.i < end; walk.w.next())
-    walk.put();
 }
 
 void GdiCanvas::SetOwners(std::int32_t *table, qsizetype stride) {

@@ -3,6 +3,7 @@
 #include "platform/FillOnceMask.h"
 
 #include <QRegion>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -124,3 +125,41 @@ TEST(FillOnceMask, SetAgainOpensTheNewRegionAlone) {
 }
 
 } // namespace
+
+// A line is walked only across the areas the mask hands out: every opened pixel lies in one,
+// and a region along two opposite edges gives the two bands rather than the whole client.
+TEST(FillOnceMask, OpenedAreasHoldEveryOpenPixelInAFewBands) {
+  constexpr int W = 300, H = 200;
+  struct AreaCase {
+    const char *name;
+    std::vector<QRect> rects;
+    std::vector<QRect> areas;
+  };
+  const std::vector<AreaCase> cases = {
+      {"a row uncovered by the top and labels by the bottom",
+       {QRect(0, 0, W, 1), QRect(10, 185, 40, 15), QRect(90, 184, 40, 16)},
+       {QRect(0, 0, W, 1), QRect(0, 184, W, 16)}},
+      {"a column by the left and labels by the right",
+       {QRect(0, 0, 1, H), QRect(260, 20, 40, 12), QRect(262, 60, 38, 12)},
+       {QRect(0, 0, 1, H), QRect(260, 0, 40, H)}},
+      {"pieces scattered everywhere",
+       {QRect(5, 5, 2, 2), QRect(50, 40, 2, 2), QRect(100, 80, 2, 2), QRect(150, 120, 2, 2),
+        QRect(200, 160, 2, 2), QRect(250, 190, 2, 2)},
+       {QRect(5, 5, 247, 187)}},
+      {"nothing", {}, {}},
+  };
+  for (const AreaCase &c : cases) {
+    QRegion region;
+    for (const QRect &r : c.rects)
+      region += r;
+    FillOnceMask mask;
+    mask.set(region, W, H);
+    EXPECT_EQ(mask.openedAreas(), c.areas) << c.name;
+    for (const QRect &r : region)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          EXPECT_TRUE(std::any_of(mask.openedAreas().begin(), mask.openedAreas().end(),
+                                  [&](const QRect &a) { return a.contains(x, y); }))
+              << c.name << " " << x << "," << y;
+  }
+}
