@@ -17,7 +17,21 @@ void layPolyline(std::span<const QPoint> points, QPoint shift, const QRect &clie
         .eachWithin(client, [&](long long x, long long y) {
           out.emplace_back(static_cast<int>(x), static_cast<int>(y));
         });
-  std::sort(out.begin(), out.end(), rowFirst);
+  // A straight piece lays its pixels row after row, each row's one way: turned round where it
+  // runs up or left, it is in order without a sort.
+  if (!std::is_sorted(out.begin(), out.end(), rowFirst)) {
+    if (out.size() > 1 && out.front().y() > out.back().y())
+      std::reverse(out.begin(), out.end());
+    for (auto row = out.begin(); row != out.end();) {
+      const auto end =
+          std::find_if(row, out.end(), [&](const QPoint &p) { return p.y() != row->y(); });
+      if (end - row > 1 && row->x() > (end - 1)->x())
+        std::reverse(row, end);
+      row = end;
+    }
+    if (!std::is_sorted(out.begin(), out.end(), rowFirst))
+      std::sort(out.begin(), out.end(), rowFirst);
+  }
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 

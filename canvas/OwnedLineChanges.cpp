@@ -43,20 +43,34 @@ QRegion OwnedLineChanges::region() const {
 
 bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const std::int32_t *owners,
                               std::ptrdiff_t stride, const platform::FillOnceMask &elsewhere,
-                              platform::FillOnceMask &scratch, QRegion &anew, QRegion &changed) {
+                              platform::FillOnceMask &scratch, std::vector<std::int32_t> &firstAt,
+                              QRegion &anew, QRegion &changed) {
   using platform::GdiCanvas;
-  std::sort(changes_.begin(), changes_.end(),
-            [](const Change &a, const Change &b) { return rowFirst(a.at, b.at); });
+  const int w = std::max(c.width(), 1), h = std::max(c.height(), 1);
+  // The changes at each pixel, chained from the first: lines crossing each other change a
+  // pixel together.
+  const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (firstAt.size() != pixels)
+    firstAt.assign(pixels, -1);
+  nextAt_.assign(changes_.size(), -1);
+  const auto at = [&](const QPoint &p) {
+    return static_cast<std::size_t>(p.y()) * static_cast<std::size_t>(w) +
+           static_cast<std::size_t>(p.x());
+  };
+  for (std::size_t k = 0; k < changes_.size(); ++k) {
+    std::int32_t &first = firstAt[at(changes_[k].at)];
+    if (first < 0) {
+      first = static_cast<std::int32_t>(k);
+    } else {
+      nextAt_[k] = nextAt_[static_cast<std::size_t>(first)];
+      nextAt_[static_cast<std::size_t>(first)] = static_cast<std::int32_t>(k);
+    }
+  }
   std::vector<QPoint> drawn, coloured;
   std::vector<std::uint8_t> colours(lines_.size(), 0);
-  for (std::size_t k = 0; k < changes_.size();) {
+  for (std::size_t k = 0; k < changes_.size(); ++k) {
     const QPoint p = changes_[k].at;
-    std::size_t end = k + 1;
-    while (end < changes_.size() && changes_[end].at == p)
-      ++end;
-    const std::span<const Change> here(changes_.data() + k, end - k);
-    k = end;
-    if (elsewhere.isOpen(p.x(), p.y()))
+    if (firstAt[at(p)] != static_cast<std::int32_t>(k) || elsewhere.isOpen(p.x(), p.y()))
       continue;
     // The owner showed there before. The lines coming onto the pixel, the topmost of them
     // above it, show now; a line leaving it that showed there leaves what lay below unknown.
@@ -64,7 +78,9 @@ bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const st
     bool known = owner != GdiCanvas::ownerUnknown;
     int topmost = -1;
     std::int32_t onTop = GdiCanvas::ownerBackground;
-    for (const Change &change : here) {
+    for (std::int32_t j = static_cast<std::int32_t>(k); j >= 0;
+         j = nextAt_[static_cast<std::size_t>(j)]) {
+      const Change &change = changes_[static_cast<std::size_t>(j)];
       const int position = lines_[static_cast<std::size_t>(change.line)].position;
       // The owner is no line that comes (it would not have shown there) nor one that leaves.
       if (position == owner || (!change.on && position > owner))
@@ -82,11 +98,14 @@ bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const st
     }
     // Otherwise the owner shows there, before and after.
   }
+  for (const Change &change : changes_)
+    firstAt[at(change.at)] = -1;
+  std::sort(drawn.begin(), drawn.end(), rowFirst);
+  std::sort(coloured.begin(), coloured.end(), rowFirst);
   if (!coloured.empty()) {
     // The lines write their colour and owner onto those pixels alone, the topmost first: a line
     // crossing another's pixel there without a change lies below the owner, and so below the
     // line that now shows there.
-    const int w = std::max(c.width(), 1), h = std::max(c.height(), 1);
     const QRegion colouredRegion = pixelRegion(coloured);
     changed += colouredRegion;
     scratch.set(colouredRegion, w, h);
@@ -109,7 +128,6 @@ bool OwnedLineChanges::settle(TTarvikCanvas &c, platform::GdiCanvas &g, const st
     if (scratch.anyOpen())
       anew += scratch.openRegion();
   }
-  std::sort(drawn.begin(), drawn.end(), rowFirst);
   const QRegion drawnRegion = pixelRegion(drawn);
   changed += drawnRegion;
   anew += drawnRegion;

@@ -39,11 +39,13 @@ public:
   // every `stride` numbers), through g drawing onto it with those owners set. Pixels that
   // `elsewhere` holds open are drawn anew anyway and left alone. The pixels left to draw anew go
   // into `anew`; those and the pixels given a line's colour go into `changed`. `scratch` is
-  // used as the open pixels of the lines' colours. False when a line could not be drawn so (a
-  // full redraw follows).
+  // used as the open pixels of the lines' colours; `firstAt`, kept from one settling to the
+  // next, as the first change at each pixel of the client (-1 for none, as it is left). False
+  // when a line could not be drawn so (a full redraw follows).
   bool settle(TTarvikCanvas &c, platform::GdiCanvas &g, const std::int32_t *owners,
               std::ptrdiff_t stride, const platform::FillOnceMask &elsewhere,
-              platform::FillOnceMask &scratch, QRegion &anew, QRegion &changed);
+              platform::FillOnceMask &scratch, std::vector<std::int32_t> &firstAt, QRegion &anew,
+              QRegion &changed);
 
 private:
   struct Change {
@@ -58,6 +60,8 @@ private:
   std::vector<Change> changes_;
   std::vector<Line> lines_;
   std::vector<QPoint> was_, now_;
+  // For each change, the next at its pixel (-1 for none).
+  std::vector<std::int32_t> nextAt_;
 };
 
 } // namespace canvas

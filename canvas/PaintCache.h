@@ -206,8 +206,10 @@ struct PaintCache {
   // shapes other than thin pieces are drawn on first.
   std::size_t topDownFrom = 4096;
   platform::FillOnceMask openPixels;
-  // A pan's damage, against which the lines settled from the owners are looked up.
+  // A pan's damage, against which the lines settled from the owners are looked up, and the
+  // first of their changes at each pixel (canvas/OwnedLineChanges.h).
   platform::FillOnceMask elsewhere;
+  std::vector<std::int32_t> firstChangeAt;
   QImage aside;
 
   // Scratch lists reused from paint to paint.

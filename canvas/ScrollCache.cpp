@@ -603,8 +603,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
         if (!ownedLines.empty()) {
           pc.elsewhere.set(d, w, h);
           if (!ownedLines.settle(*this, g, canvas::ownerTable(pc.owners),
-                                 canvas::ownerStride(pc.owners), pc.elsewhere, pc.openPixels, below,
-                                 settled))
+                                 canvas::ownerStride(pc.owners), pc.elsewhere, pc.openPixels,
+                                 pc.firstChangeAt, below, settled))
             return false;
         }
       } else {
