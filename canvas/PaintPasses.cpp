@@ -229,12 +229,14 @@ void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
       continue;
     // A shape whose pixels all lie outside the clip is not drawn (lines find the clip's
     // pieces along themselves as they are drawn).
-    const QRect box = shapePixels(*s, m, overhangOf(*s, m), rule.width(), rule.height());
-    if (s->ShapeType == 3 || g.ClipMeets(box)) {
+    const auto box = [&] {
+      return shapePixels(*s, m, overhangOf(*s, m), rule.width(), rule.height());
+    };
+    if (s->ShapeType == 3 || g.ClipMeets(box())) {
       g.SetOwner(positions[k]);
       drawWithContrast(c, *s, g, rule.width(), rule.height());
       if (g.HasOwners() && !drawnAsThinPieces(*s))
-        g.FillOwners(box, GdiCanvas::ownerUnknown);
+        g.FillOwners(box(), GdiCanvas::ownerUnknown);
     }
     // A shape drawn here for the first time (one a scroll brought into the view, or one put on
     // top) counts like those the full redraw drew.
