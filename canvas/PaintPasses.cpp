@@ -177,6 +177,17 @@ bool canvas::drawnAsThinPieces(const TQShape &s) {
   return p && s.ShapeType != 8 && s.ShapeType != 10 && !(p->Closed && p->Points.size() > 2);
 }
 
+bool canvas::ownsItsPixels(const TQShape &s) {
+  if (s.ShapeType == 17)
+    if (const auto *p = dynamic_cast<const TQPoint *>(&s))
+      return p->MarkReach() <= 4;
+  if (s.ShapeType == 1)
+    if (const auto *r = dynamic_cast<const TQRectangle *>(&s))
+      return !r->Rounded && !s.Selected && s.PenWidth <= 1 &&
+             (s.BrushStyle == bsClear || s.BrushStyle == bsSolid);
+  return drawnAsThinPieces(s);
+}
+
 void canvas::drawBackgroundIn(TTarvikCanvas &c, GdiCanvas &g, const QRegion &region) {
   g.SetClipRegion(region);
   g.FillOwners(region, GdiCanvas::ownerBackground);

@@ -148,6 +148,10 @@ QRect shapePixels(const TQShape &s, const ViewMapping &m, long long pad, int w, 
 // or an open polyline of a thin pen. Those go straight into the pixels (onto the open ones when
 // drawn from the topmost down), their owners with them; any other shape is drawn by the painter.
 bool drawnAsThinPieces(const TQShape &s);
+// Whether every pixel the shape puts down takes its owner, drawn onto a canvas that no clip
+// holds: thin pieces, points marked by a pixel or a filled square, and square-cornered
+// rectangles of a thin pen, empty or filled solid.
+bool ownsItsPixels(const TQShape &s);
 
 // A line a look-up's filter is offered (a diagonal of its bounds, those rounded outwards to
 // single precision) as a straight piece in the mapping's pixels: false when the rounding may

@@ -130,10 +130,11 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       if (s->MaxX - s->MinX < half && s->MaxY - s->MinY < half)
         continue;
     }
-    // The owners of the pixels it puts down: a thin line's own, anything else's unknown.
+    // The owners of the pixels it puts down: a thin line's or a small point's own, anything
+    // else's unknown.
     g.SetOwner(i);
     drawWithContrast(c, *s, g, w, h);
-    if (g.HasOwners() && !canvas::drawnAsThinPieces(*s))
+    if (g.HasOwners() && (!canvas::ownsItsPixels(*s) || g.Clipping()))
       g.FillOwners(shapePixels(*s, mapping, overhangOf(*s, mapping), w, h),
                    GdiCanvas::ownerUnknown);
     if (record)

@@ -50,6 +50,10 @@ TColor readableTextColour(TColor c) {
 
 } // namespace
 
+int TQPoint::MarkReach() const {
+  return plus(plus(PixelSize, 0), std::clamp(PenWidth, -(1 << 24), 1 << 24));
+}
+
 void TQPoint::Draw(GdiCanvas &c, double left, double right, double top, double bottom, int w, int h,
                    bool) {
   if (!Visible)
@@ -57,8 +61,7 @@ void TQPoint::Draw(GdiCanvas &c, double left, double right, double top, double b
   const ViewMapping m(left, right, top, bottom, w, h);
   const int sx = m.toX(X);
   const int sy = m.toY(Y);
-  const int size = plus(PixelSize, 0);
-  const int mm = plus(size, std::clamp(PenWidth, -(1 << 24), 1 << 24));
+  const int mm = MarkReach();
   if (mm <= 2) {
     c.SetPixels(sx, sy, PenFg);
     if (mm == 2) {

@@ -141,6 +141,10 @@ public:
   TQPoint();
   TQPoint(double X, double Y, double Size, int Layer);
 
+  // How far the mark reaches from its pixel: up to 2 a square of pixels, up to 4 a filled
+  // square that far each way, beyond that a circle.
+  int MarkReach() const;
+
   void Draw(platform::GdiCanvas &Canvas, double Left, double Right, double Top, double Bottom,
             int Width, int Height, bool NavigationVariant) override;
   bool HitTest(double X, double Y, double Tolerance) const override;

@@ -558,6 +558,8 @@ void GdiCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (Brush.Style != bsClear) {
     painter_->setPen(Qt::NoPen);
     painter_->drawRect(box.outline());
+    if (owners_ && Brush.Style == bsSolid && !painter_->hasClipping())
+      FillOwners(box.outline(), owner_);
   }
   const QPoint corners[] = {{box.l, box.t},
                             {box.r - 1, box.t},
@@ -578,6 +580,8 @@ void GdiCanvas::FillRect(int left, int top, int right, int bottom) {
   painter_->setBrushOrigin(0, 0);
   painter_->fillRect(QRect(left, top, right - left, bottom - top),
                      QBrush(toQColor(Brush.Color), qtBrushStyle(Brush.Style)));
+  if (owners_ && Brush.Style == bsSolid && !painter_->hasClipping())
+    FillOwners(QRect(left, top, right - left, bottom - top), owner_);
 }
 
 void GdiCanvas::Ellipse(int left, int top, int right, int bottom) {
@@ -668,6 +672,8 @@ void GdiCanvas::SetPixels(int x, int y, TColor color) {
   if (x < 0 || y < 0 || x >= device_->width() || y >= device_->height())
     return;
   painter_->fillRect(QRect(x, y, 1, 1), toQColor(color));
+  if (owners_ && !painter_->hasClipping())
+    owners_[y * ownerStride_ + x] = owner_;
 }
 
 void GdiCanvas::TextOut(int x, int y, const QString &text) {
@@ -749,6 +755,8 @@ void GdiCanvas::Draw(int x, int y, const QImage &image) {
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_->drawImage(QPoint(x, y), image);
 }
+
+bool GdiCanvas::Clipping() const { return isActive() && painter_->hasClipping(); }
 
 void GdiCanvas::SetClipRegion(const QRegion &region) {
   if (!isActive())

@@ -173,14 +173,18 @@ public:
   bool MergeOnce(QImage &scratch, const QRect &box);
 
   // Pixel owners: while a table is set (a number a device pixel, `stride` numbers a row), every
-  // pixel a one-pixel line writes or MergeOnce moves over takes the current owner; a line drawn
-  // through the painter leaves its pixels unknown. Anything else drawn leaves the table as it
-  // was: the caller fills in what it covered.
+  // pixel a one-pixel line writes or MergeOnce moves over takes the current owner, and so does
+  // every pixel SetPixels, a solid FillRect or the solid fill of a Rectangle with a one-pixel
+  // pen puts down while nothing clips the canvas; a line
+  // drawn through the painter leaves its pixels unknown. Anything else drawn leaves the table
+  // as it was: the caller fills in what it covered.
   static constexpr std::int32_t ownerBackground = -1;
   static constexpr std::int32_t ownerUnknown = -2;
   void SetOwners(std::int32_t *table, qsizetype stride);
   bool HasOwners() const { return owners_ != nullptr; }
   void SetOwner(std::int32_t owner) { owner_ = owner; }
+  // Whether a clip holds the drawing to part of the device.
+  bool Clipping() const;
   // Gives the pixels of the rectangle or the region within the device that owner.
   void FillOwners(const QRect &r, std::int32_t owner);
   void FillOwners(const QRegion &region, std::int32_t owner);

@@ -18,8 +18,10 @@ constexpr double left0 = 5000.0, top0 = 3000.0;
 constexpr TColor track = 0x00A06040, other = 0x000070D0;
 
 // Lines with an end within a pixel of the first column or of the first row, crossed by lines of
-// their colour and of another, above and below them; texts over some crossings. The topmost
-// shapes (those the image below them leaves out) are long lines of the tracks' colour.
+// their colour and of another, above and below them; texts over some crossings; points of each
+// size, rectangles empty and filled, and circles among them, above some lines and
+// below others. The topmost shapes (those the image below them leaves out) are long lines of
+// the tracks' colour.
 std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
   std::mt19937 rng(seed);
   const auto real = [&](double a, double b) {
@@ -40,6 +42,19 @@ std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
       line(real(-20, W + 20), pinned, real(-200, W + 200), real(H + 10, H + 300), colour);
     line(real(-50, W + 50), real(-50, H + 50), real(-50, W + 50), real(-50, H + 50),
          i % 3 == 0 ? other : track);
+    const double x = real(0, W), y = real(0, H);
+    const std::int32_t point = c.DrawPoint(left0 + x, top0 - y, layer);
+    dynamic_cast<TQPoint *>(c.FindShape(point))->PixelSize = 1 + i % 5;
+    if (i % 3 == 0) {
+      const std::int32_t r = c.DrawRectangle(left0 + x + 2, top0 - y - 3, left0 + x + real(6, 30),
+                                             top0 - y - real(6, 30), layer);
+      if (i / 3 % 2 == 1) {
+        c.SetShapeBrushStyle(r, bsSolid);
+        c.SetShapeBrushFg(r, 0x40C0F0);
+      }
+    }
+    if (i % 5 == 0)
+      c.DrawCircle(left0 + real(0, W), top0 - real(0, H), real(4, 15), layer);
     if (i % 10 == 0)
       c.TextAdd(layer, QStringLiteral("12.3"), left0 + real(10, W - 30), top0 - real(10, H - 10),
                 0);

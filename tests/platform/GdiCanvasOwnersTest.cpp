@@ -89,3 +89,85 @@ TEST(GdiCanvasOwners, DrawnFromTheTopDownOnlyTheOpenPixelsTakeTheOwner) {
   EXPECT_EQ(s.row(0), ".......1........");
   EXPECT_EQ(s.row(4), "....999199......");
 }
+
+// Marks and solid fills put down pixels the owners can tell exactly: each pixel drawn takes the
+// owner, and none beside it. A hatch or a clip leaves the owners as they were.
+TEST(GdiCanvasOwners, MarksAndSolidFillsTakeTheirOwnerWhereTheyDraw) {
+  struct Case {
+    const char *name;
+    void (*draw)(GdiCanvas &c);
+    bool owned; // every pixel drawn takes the owner (else the owners stay as they were)
+  };
+  const Case cases[] = {
+      {"a pixel", [](GdiCanvas &c) { c.SetPixels(3, 2, clRed); }, true},
+      {"a pixel off the device", [](GdiCanvas &c) { c.SetPixels(W, 2, clRed); }, true},
+      {"a solid square",
+       [](GdiCanvas &c) {
+         c.Brush.Style = bsSolid;
+         c.Brush.Color = clRed;
+         c.FillRect(2, 1, 7, 4);
+       },
+       true},
+      {"a solid square across the edge",
+       [](GdiCanvas &c) {
+         c.Brush.Style = bsSolid;
+         c.Brush.Color = clRed;
+         c.FillRect(-3, -2, 2, 3);
+       },
+       true},
+      {"a rectangle filled solid",
+       [](GdiCanvas &c) {
+         c.Pen.Color = clBlue;
+         c.Brush.Style = bsSolid;
+         c.Brush.Color = clRed;
+         c.Rectangle(1, 0, 9, 5);
+       },
+       true},
+      {"an empty rectangle",
+       [](GdiCanvas &c) {
+         c.Pen.Color = clBlue;
+         c.Brush.Style = bsClear;
+         c.Rectangle(2, 1, 12, 6);
+       },
+       true},
+      {"a hatched square",
+       [](GdiCanvas &c) {
+         c.Brush.Style = bsDiagCross;
+         c.Brush.Color = clRed;
+         c.FillRect(2, 0, 10, 6);
+       },
+       false},
+      {"a clipped square",
+       [](GdiCanvas &c) {
+         c.SetClipRegion(QRegion(0, 0, 4, H));
+         c.Brush.Style = bsSolid;
+         c.Brush.Color = clRed;
+         c.FillRect(2, 1, 7, 4);
+       },
+       false},
+      {"a clipped pixel",
+       [](GdiCanvas &c) {
+         c.SetClipRegion(QRegion(0, 0, 2, H));
+         c.SetPixels(1, 1, clRed);
+       },
+       false},
+  };
+  for (const Case &k : cases) {
+    Surface s;
+    s.canvas.FillOwners(QRect(0, 0, W, H), GdiCanvas::ownerBackground);
+    s.canvas.SetOwner(4);
+    k.draw(s.canvas);
+    bool drewAny = false;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool drawn = s.image.pixel(x, y) != qRgb(255, 255, 255);
+        drewAny = drewAny || drawn;
+        const char owner = s.row(y)[static_cast<std::size_t>(x)];
+        if (k.owned)
+          EXPECT_EQ(owner, drawn ? '4' : '-') << k.name << " at " << x << ", " << y;
+        else
+          EXPECT_EQ(owner, '-') << k.name << " at " << x << ", " << y;
+      }
+    EXPECT_TRUE(drewAny || std::string(k.name).find("off") != std::string::npos) << k.name;
+  }
+}
