@@ -1,6 +1,8 @@
 // The pieces of the passes over the shapes that every kind of redraw shares.
 #include "canvas/PaintPasses.h"
 
+#include "canvas/PainterOutlines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -188,6 +190,18 @@ bool canvas::ownsItsPixels(const TQShape &s) {
   return drawnAsThinPieces(s);
 }
 
+void canvas::markUnknownOwners(GdiCanvas &g, const TQShape &s, const ViewMapping &m, int w,
+                               int h) {
+  if (s.BrushStyle == bsClear && s.ShapeType != 17 && strokedByPainter(s)) {
+    std::vector<QRect> outline;
+    addPainterOutline(outline, s, m, QRect(0, 0, w, h));
+    for (const QRect &r : outline)
+      g.FillOwners(r, GdiCanvas::ownerUnknown);
+    return;
+  }
+  g.FillOwners(shapePixels(s, m, overhangOf(s, m), w, h), GdiCanvas::ownerUnknown);
+}
+
 void canvas::drawBackgroundIn(TTarvikCanvas &c, GdiCanvas &g, const QRegion &region) {
   g.SetClipRegion(region);
   g.FillOwners(region, GdiCanvas::ownerBackground);
@@ -247,7 +261,7 @@ void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
       g.SetOwner(positions[k]);
       drawWithContrast(c, *s, g, rule.width(), rule.height());
       if (g.HasOwners() && !drawnAsThinPieces(*s))
-        g.FillOwners(box(), GdiCanvas::ownerUnknown);
+        markUnknownOwners(g, *s, m, rule.width(), rule.height());
     }
     // A shape drawn here for the first time (one a scroll brought into the view, or one put on
     // top) counts like those the full redraw drew.

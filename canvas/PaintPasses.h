@@ -152,6 +152,11 @@ bool drawnAsThinPieces(const TQShape &s);
 // holds: thin pieces, points marked by a pixel or a filled square, and square-cornered
 // rectangles of a thin pen, empty or filled solid.
 bool ownsItsPixels(const TQShape &s);
+// After the shape was drawn through g with its owner set, leaves unknown the owners of the
+// pixels the painter may have put down for it: along the outline of a curve or polygon it
+// strokes over a clear brush (the inside keeps what lies below), else over its box.
+void markUnknownOwners(platform::GdiCanvas &g, const TQShape &s, const ViewMapping &m, int w,
+                       int h);
 
 // A line a look-up's filter is offered (a diagonal of its bounds, those rounded outwards to
 // single precision) as a straight piece in the mapping's pixels: false when the rounding may

@@ -135,8 +135,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
     g.SetOwner(i);
     drawWithContrast(c, *s, g, w, h);
     if (g.HasOwners() && (!canvas::ownsItsPixels(*s) || g.Clipping()))
-      g.FillOwners(shapePixels(*s, mapping, overhangOf(*s, mapping), w, h),
-                   GdiCanvas::ownerUnknown);
+      canvas::markUnknownOwners(g, *s, mapping, w, h);
     if (record)
       noteDrawn(*record, *s, mapping);
     if (++drawn >= maxDrawsPerPaint) {

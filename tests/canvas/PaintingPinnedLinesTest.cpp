@@ -19,7 +19,7 @@ constexpr TColor track = 0x00A06040, other = 0x000070D0;
 
 // Lines with an end within a pixel of the first column or of the first row, crossed by lines of
 // their colour and of another, above and below them; texts over some crossings; points of each
-// size, rectangles empty and filled, and circles among them, above some lines and
+// size, rectangles empty and filled, circles small and large and triangles among them, above some lines and
 // below others. The topmost shapes (those the image below them leaves out) are long lines of
 // the tracks' colour.
 std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
@@ -54,7 +54,13 @@ std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
       }
     }
     if (i % 5 == 0)
-      c.DrawCircle(left0 + real(0, W), top0 - real(0, H), real(4, 15), layer);
+      c.DrawCircle(left0 + real(0, W), top0 - real(0, H), i % 2 == 0 ? real(4, 15) : real(35, 70),
+                   layer);
+    if (i % 7 == 0)
+      c.DrawPolyline({{left0 + x, top0 - y},
+                      {left0 + x + real(40, 90), top0 - y - real(-20, 20)},
+                      {left0 + x + real(0, 60), top0 - y - real(40, 90)}},
+                     layer, true);
     if (i % 10 == 0)
       c.TextAdd(layer, QStringLiteral("12.3"), left0 + real(10, W - 30), top0 - real(10, H - 10),
                 0);
