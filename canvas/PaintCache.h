@@ -211,6 +211,9 @@ struct PaintCache {
   platform::FillOnceMask elsewhere;
   std::vector<std::int32_t> firstChangeAt;
   QImage aside;
+  // The background and the grid below the shapes, drawn where a pan's grid changes, for the
+  // pixels of those changes that show them.
+  QImage backdrop;
 
   // Scratch lists reused from paint to paint.
   std::vector<int> positions;

@@ -2,6 +2,7 @@
 // those pixels, and draws only what the move uncovered or changed.
 #include "canvas/LinePixelChanges.h"
 #include "canvas/OwnedLineChanges.h"
+#include "canvas/OwnedPixels.h"
 #include "canvas/PaintCache.h"
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
@@ -546,8 +547,12 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
 
   if (static_cast<long long>(pc.drawn) + coming + pc.reported >= maxDrawsPerPaint)
     return false;
-  if (GridVisible && GridMode == 0 && !canvas::gridScrollDamage(*this, from, to, kx, ky, d))
+  // The grid's lines and labels that change, kept apart from the rest: below the shapes, they
+  // show only where the kept image shows the background.
+  QRegion grid;
+  if (GridVisible && GridMode == 0 && !canvas::gridScrollDamage(*this, from, to, kx, ky, grid))
     return false;
+  grid &= QRegion(client);
   // What the move uncovers. Shapes that came or went put or left pixels by the edges, noted
   // above each where it reaches.
   d += QRegion(client) - QRegion(QRect(kx, ky, w, h));
@@ -558,10 +563,10 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // that image's pixels, which costs little); without that image, joined with the changes
   // noted since the last paint as the partial redraw joins them.
   if (pc.baseValid) {
-    if ((pixelArea(d + aboveBase) + mostSettled) * 8 > static_cast<long long>(w) * h * 7)
+    if ((pixelArea(d + grid + aboveBase) + mostSettled) * 8 > static_cast<long long>(w) * h * 7)
       return false;
   } else {
-    QRegion drawn = d + aboveBase;
+    QRegion drawn = d + grid + aboveBase;
     if (!ownedLines.empty())
       drawn += ownedLines.region();
     for (const QRect &r : pc.damage)
@@ -597,31 +602,55 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       pc.baseStore.shift(pc.base, kx, ky);
       GdiCanvas g(pc.base);
       QRegion below = d;
+      // Of the grid's changes, the pixels a shape owns show that shape before and after, those
+      // of unknown owners are drawn anew with the shapes, and those that show the background
+      // (after the lines settled) take the backdrop alone.
+      QRegion backdrop, backdropClip;
       if (pc.ownersValid && pc.owners.size() == pc.base.size()) {
         pc.ownersStore.shift(pc.owners, kx, ky);
-        g.SetOwners(canvas::ownerTable(pc.owners), canvas::ownerStride(pc.owners));
+        std::int32_t *owners = canvas::ownerTable(pc.owners);
+        const qsizetype stride = canvas::ownerStride(pc.owners);
+        g.SetOwners(owners, stride);
+        const QRegion gridAlone = grid - d;
+        below += canvas::rectsHolding(gridAlone, owners, stride, GdiCanvas::ownerUnknown);
         if (!ownedLines.empty()) {
-          pc.elsewhere.set(d, w, h);
-          if (!ownedLines.settle(*this, g, canvas::ownerTable(pc.owners),
-                                 canvas::ownerStride(pc.owners), pc.elsewhere, pc.openPixels,
+          pc.elsewhere.set(below, w, h);
+          if (!ownedLines.settle(*this, g, owners, stride, pc.elsewhere, pc.openPixels,
                                  pc.firstChangeAt, below, settled))
             return false;
         }
+        backdrop =
+            canvas::pixelsOwnedBy(gridAlone - below, owners, stride, GdiCanvas::ownerBackground);
+        // The backdrop is drawn aside over a few boxes around those pixels (scattered, they would
+        // cut a clip into as many pieces), found now: drawing the shapes below may leave owners
+        // unknown around what it draws.
+        backdropClip =
+            canvas::boxesOwnedBy(gridAlone - below, owners, stride, GdiCanvas::ownerBackground);
       } else {
         pc.ownersValid = false;
         if (!ownedLines.empty())
           settled = ownedLines.region();
-        below += settled;
+        below += settled + grid;
       }
       if (!drawShapesNear(g, below, 0, pc.baseCount))
         return false; // the full redraw that follows makes the image anew
+      if (!backdrop.isEmpty()) {
+        if (pc.backdrop.size() != pc.base.size() || pc.backdrop.format() != pc.base.format())
+          pc.backdrop = QImage(pc.base.size(), pc.base.format());
+        {
+          GdiCanvas aside(pc.backdrop);
+          canvas::drawBackgroundIn(*this, aside, backdropClip);
+        }
+        canvas::copyPixels(pc.base, pc.backdrop, backdrop);
+        g.FillOwners(backdrop, GdiCanvas::ownerBackground);
+      }
     } else {
       pc.baseValid = false;
       if (!ownedLines.empty())
         settled = ownedLines.region(); // drawn anew in the back buffer
     }
   }
-  d += settled + aboveBase;
+  d += settled + grid + aboveBase;
   if (pc.labelledValid && pc.labelSettings.view == from &&
       pc.labelled.size() == BackBuffer.size()) {
     pc.labelledStore.shift(pc.labelled, kx, ky);
