@@ -92,6 +92,15 @@ TEST(GdiCanvasOwners, DrawnFromTheTopDownOnlyTheOpenPixelsTakeTheOwner) {
 
 // Marks and solid fills put down pixels the owners can tell exactly: each pixel drawn takes the
 // owner, and none beside it. A hatch or a clip leaves the owners as they were.
+namespace {
+
+void solidRed(GdiCanvas &c) {
+  c.Brush.Style = bsSolid;
+  c.Brush.Color = clRed;
+}
+
+} // namespace
+
 TEST(GdiCanvasOwners, MarksAndSolidFillsTakeTheirOwnerWhereTheyDraw) {
   struct Case {
     const char *name;
@@ -103,23 +112,20 @@ TEST(GdiCanvasOwners, MarksAndSolidFillsTakeTheirOwnerWhereTheyDraw) {
       {"a pixel off the device", [](GdiCanvas &c) { c.SetPixels(W, 2, clRed); }, true},
       {"a solid square",
        [](GdiCanvas &c) {
-         c.Brush.Style = bsSolid;
-         c.Brush.Color = clRed;
+         solidRed(c);
          c.FillRect(2, 1, 7, 4);
        },
        true},
       {"a solid square across the edge",
        [](GdiCanvas &c) {
-         c.Brush.Style = bsSolid;
-         c.Brush.Color = clRed;
+         solidRed(c);
          c.FillRect(-3, -2, 2, 3);
        },
        true},
       {"a rectangle filled solid",
        [](GdiCanvas &c) {
          c.Pen.Color = clBlue;
-         c.Brush.Style = bsSolid;
-         c.Brush.Color = clRed;
+         solidRed(c);
          c.Rectangle(1, 0, 9, 5);
        },
        true},
@@ -140,8 +146,7 @@ TEST(GdiCanvasOwners, MarksAndSolidFillsTakeTheirOwnerWhereTheyDraw) {
       {"a clipped square",
        [](GdiCanvas &c) {
          c.SetClipRegion(QRegion(0, 0, 4, H));
-         c.Brush.Style = bsSolid;
-         c.Brush.Color = clRed;
+         solidRed(c);
          c.FillRect(2, 1, 7, 4);
        },
        false},
