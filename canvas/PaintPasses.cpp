@@ -193,7 +193,8 @@ bool canvas::ownsItsPixels(const TQShape &s) {
 void canvas::markUnknownOwners(GdiCanvas &g, const TQShape &s, const ViewMapping &m, int w,
                                int h) {
   if (s.BrushStyle == bsClear && s.ShapeType != 17 && strokedByPainter(s)) {
-    std::vector<QRect> outline;
+    static thread_local std::vector<QRect> outline; // kept from shape to shape
+    outline.clear();
     addPainterOutline(outline, s, m, QRect(0, 0, w, h));
     for (const QRect &r : outline)
       g.FillOwners(r, GdiCanvas::ownerUnknown);
