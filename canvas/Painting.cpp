@@ -130,8 +130,8 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       if (s->MaxX - s->MinX < half && s->MaxY - s->MinY < half)
         continue;
     }
-    // The owners of the pixels it puts down: a thin line's or a small point's own, anything
-    // else's unknown.
+    // The owners of the pixels it puts down: its own where the canvas tells them exactly (see
+    // ownsItsPixels), unknown where the painter may have drawn.
     g.SetOwner(i);
     drawWithContrast(c, *s, g, w, h);
     if (g.HasOwners() && (!canvas::ownsItsPixels(*s) || g.Clipping()))

@@ -619,13 +619,12 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
                                  pc.firstChangeAt, below, settled))
             return false;
         }
-        backdrop =
-            canvas::pixelsOwnedBy(gridAlone - below, owners, stride, GdiCanvas::ownerBackground);
+        const QRegion left = gridAlone - below;
+        backdrop = canvas::pixelsOwnedBy(left, owners, stride, GdiCanvas::ownerBackground);
         // The backdrop is drawn aside over a few boxes around those pixels (scattered, they would
         // cut a clip into as many pieces), found now: drawing the shapes below may leave owners
         // unknown around what it draws.
-        backdropClip =
-            canvas::boxesOwnedBy(gridAlone - below, owners, stride, GdiCanvas::ownerBackground);
+        backdropClip = canvas::boxesOwnedBy(left, owners, stride, GdiCanvas::ownerBackground);
       } else {
         pc.ownersValid = false;
         if (!ownedLines.empty())
@@ -642,7 +641,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           canvas::drawBackgroundIn(*this, aside, backdropClip);
         }
         canvas::copyPixels(pc.base, pc.backdrop, backdrop);
-        g.FillOwners(backdrop, GdiCanvas::ownerBackground);
+        g.FillOwners(backdrop, GdiCanvas::ownerBackground); // again, after the shapes' boxes
       }
     } else {
       pc.baseValid = false;

@@ -175,9 +175,9 @@ public:
   // Pixel owners: while a table is set (a number a device pixel, `stride` numbers a row), every
   // pixel a one-pixel line writes or MergeOnce moves over takes the current owner, and so does
   // every pixel SetPixels, a solid FillRect or the solid fill of a Rectangle with a one-pixel
-  // pen puts down while nothing clips the canvas; a line
-  // drawn through the painter leaves its pixels unknown. Anything else drawn leaves the table
-  // as it was: the caller fills in what it covered.
+  // pen puts down while nothing clips the canvas; a line drawn through the painter leaves its
+  // pixels unknown. Anything else drawn leaves the table as it was: the caller fills in what
+  // it covered.
   static constexpr std::int32_t ownerBackground = -1;
   static constexpr std::int32_t ownerUnknown = -2;
   void SetOwners(std::int32_t *table, qsizetype stride);
