@@ -126,8 +126,12 @@ struct PaintCache {
   PaintSettings settings;
   int drawn = 0;
   bool capReached = false;
-  // How many pixels any drawn shape may reach beyond its bounds' pixels.
+  // How many pixels any drawn shape may reach beyond its bounds' pixels: at most (overhangOf),
+  // and as its kind tells (reachOf).
   long long overhang = 0;
+  long long reach = 0;
+  // The reach of the straight lines drawn alone: the look-ups test those along themselves.
+  long long lineReach = 0;
   // Points that thinning left out, by address, with their numbers.
   std::unordered_map<const TQShape *, std::int32_t> thinned;
   // The pixel of the last point drawn, in drawing order (thinning compares with it).

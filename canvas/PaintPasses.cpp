@@ -71,6 +71,32 @@ long long canvas::overhangOf(const TQShape &s, const ViewMapping &m) {
   return reach;
 }
 
+// A one-pixel pen's line lies within half a pixel of the path between its ends' truncated
+// pixels, a rectangle, circle or ellipse within the box of its corners' truncated pixels (a
+// circle's radius rounded to pixels), a fill within its outline. Arcs and splines swing past
+// their points; points are drawn at their own size.
+long long canvas::reachOf(const TQShape &s, const ViewMapping &m) {
+  const long long overhang = overhangOf(s, m);
+  constexpr long long thin = 3;
+  const bool thinKind = s.ShapeType == 1 || s.ShapeType == 3 || s.ShapeType == 5 ||
+                        s.ShapeType == 6 || s.ShapeType == 19 || s.ShapeType == 20;
+  if (thinKind && !s.Selected && std::llabs(static_cast<long long>(s.PenWidth)) <= 1)
+    return std::min(overhang, thin);
+  return overhang;
+}
+
+void canvas::noteReach(PaintCache &pc, const TQShape &s, const ViewMapping &m) {
+  const long long reach = reachOf(s, m);
+  pc.reach = std::max(pc.reach, reach);
+  if (boundsKind(s) != BoundsFilter::anyShape)
+    pc.lineReach = std::max(pc.lineReach, reach);
+}
+
+bool canvas::reachesPastNoted(const PaintCache &pc, const TQShape &s, const ViewMapping &m) {
+  const long long reach = reachOf(s, m);
+  return reach > pc.reach || (boundsKind(s) != BoundsFilter::anyShape && reach > pc.lineReach);
+}
+
 bool canvas::unmovable(const TQShape &s, const ViewMapping &m) {
   constexpr double far = 1 << 20;
   const double x0 = (s.MinX - m.left) * m.scaleX, x1 = (s.MaxX - m.left) * m.scaleX;
@@ -81,8 +107,10 @@ bool canvas::unmovable(const TQShape &s, const ViewMapping &m) {
 }
 
 void canvas::noteDrawn(PaintCache &pc, const TQShape &s, const ViewMapping &m) {
-  if (s.ShapeType != 11)
+  if (s.ShapeType != 11) {
     pc.overhang = std::max(pc.overhang, overhangOf(s, m));
+    noteReach(pc, s, m);
+  }
   if (unmovable(s, m))
     pc.unmovable = true;
 }
@@ -190,8 +218,7 @@ bool canvas::ownsItsPixels(const TQShape &s) {
   return drawnAsThinPieces(s);
 }
 
-void canvas::markUnknownOwners(GdiCanvas &g, const TQShape &s, const ViewMapping &m, int w,
-                               int h) {
+void canvas::markUnknownOwners(GdiCanvas &g, const TQShape &s, const ViewMapping &m, int w, int h) {
   if (s.BrushStyle == bsClear && s.ShapeType != 17 && strokedByPainter(s)) {
     static thread_local std::vector<QRect> outline; // kept from shape to shape
     outline.clear();

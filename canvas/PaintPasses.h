@@ -113,13 +113,25 @@ void drawWithContrast(const TTarvikCanvas &c, TQShape &s, platform::GdiCanvas &g
 // How far, in pixels, a shape's drawing may reach beyond the pixels of its bounds.
 long long overhangOf(const TQShape &s, const ViewMapping &m);
 
+// As overhangOf, but as tight as the shape's kind tells: an unselected shape of a one-pixel pen
+// lays its pixels within a pixel or two of its bounds' pixels. What the shapes near a region are
+// looked up by.
+long long reachOf(const TQShape &s, const ViewMapping &m);
+
+// Notes a shape's reach in the cache: in any case, and apart for a line the look-ups test along
+// itself.
+void noteReach(PaintCache &pc, const TQShape &s, const ViewMapping &m);
+
+// Whether a shape reaches farther than those noted: the look-ups would miss its pixels.
+bool reachesPastNoted(const PaintCache &pc, const TQShape &s, const ViewMapping &m);
+
 // Whether a shape drawn in this view fills with a hatch (held to the client's corner) or lies so
 // far off the client that its pixel coordinates are clamped: its picture cannot move with the
 // view.
 bool unmovable(const TQShape &s, const ViewMapping &m);
 
-// Notes in the cache what a shape drawn outside a full redraw brings: its overhang, and whether
-// its picture can move with the view.
+// Notes in the cache what a shape drawn outside a full redraw brings: its overhang and reach,
+// and whether its picture can move with the view.
 void noteDrawn(PaintCache &pc, const TQShape &s, const ViewMapping &m);
 
 // A rectangle the pixels of a drawn text stay within, or an empty one when its draw put

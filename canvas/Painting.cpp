@@ -388,6 +388,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
 
   const long long own = overhangOf(*s, m);
   pc.overhang = std::max(pc.overhang, own);
+  noteReach(pc, *s, m);
   if (pc.overhang > maxPartialOverhang) {
     whole();
     return;
@@ -402,24 +403,25 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
   const int w = std::max(width(), 1);
   const int h = std::max(height(), 1);
   const canvas::ViewMapping m(WorldLeft, WorldRight, WorldTop, WorldBottom, w, h);
-  const long long pad = pc.overhang + 2;
-  // Only shapes whose bounds come within reach of the region's cells are listed. The look-up
-  // goes around each group of pieces lying together (a band along an edge, the boxes of texts
-  // near it): a scroll's bands lie along opposite edges, and one look-up around both would
+  // Only shapes whose bounds come within reach of the region's cells are listed: within the
+  // reach of any drawn, as its kind tells (the cells add the truncation of pixel numbers). The
+  // look-up goes around each group of pieces lying together (a band along an edge, the boxes of
+  // texts near it): a scroll's bands lie along opposite edges, and one look-up around both would
   // walk every shape of the view. A region in many groups (strips along lines across the view)
   // is looked up once around all of it; the cells keep the list short.
-  const canvas::RegionCells cells(region, w, h, pad);
+  const canvas::RegionCells cells(region, w, h, pc.reach);
+  const canvas::RegionCells lineCells(region, w, h, std::min(pc.lineReach, pc.reach));
   struct Near {
-    const canvas::RegionCells &cells;
+    const canvas::RegionCells &cells, &lineCells;
     const canvas::ViewMapping &m;
-  } near{cells, m};
+  } near{cells, lineCells, m};
   // A line is looked at along itself, without reading it.
   const BoundsFilter wanted{
       [](const void *context, double x0, double y0, double x1, double y1, int kind) {
         const auto &n = *static_cast<const Near *>(context);
         double ax = 0, ay = 0, bx = 0, by = 0;
         if (canvas::offeredLine(n.m, x0, y0, x1, y1, kind, ax, ay, bx, by))
-          return n.cells.meetsPiece(ax, ay, bx, by);
+          return n.lineCells.meetsPiece(ax, ay, bx, by);
         return n.cells.meetsBounds(n.m, x0, y0, x1, y1);
       },
       &near};
@@ -435,7 +437,7 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
   std::vector<int> &all = pc.positions;
   all.clear();
   const auto lookUp = [&](const QRect &r, std::vector<int> &out, std::size_t within) {
-    const WorldRect q = worldAround(*this, m, r, pad);
+    const WorldRect q = worldAround(*this, m, r, pc.reach + 2);
     return ShapePositionsNear(q.minX, q.minY, q.maxX, q.maxY, out, wanted, within);
   };
   const std::vector<QRect> groups = canvas::nearbyGroups(region, mostGroupsLookedUp);
@@ -607,6 +609,7 @@ void TTarvikCanvas::redrawWhole() {
   pc.viewPointsKept = false;
   pc.texts.clear();
   pc.overhang = 0;
+  pc.reach = pc.lineReach = 0;
   pc.drawn = 0;
   pc.capReached = false;
   pc.lastPointX = pc.lastPointY = -9999;

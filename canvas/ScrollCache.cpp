@@ -377,8 +377,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
                   !(s->MaxX - s->MinX < halfBefore && s->MaxY - s->MinY < halfBefore)))
           going.push_back(i);
         if (point) {
-          // A point of a larger size than any drawn reaches past the bands.
-          if (overhangOf(*s, mTo) > pc.overhang)
+          // A point of a larger size than any drawn reaches past the bands and the look-ups.
+          if (overhangOf(*s, mTo) > pc.overhang || reachesPastNoted(pc, *s, mTo))
             return false;
           pointEdits.push_back(i);
         } else if (s->ShapeType == 11 && textsDrawn) {
@@ -391,7 +391,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
                                 [&](const auto &t) { return t.first == i; }))
             textsIn.emplace_back(i, text);
         } else if (s->ShapeType != 11) {
-          if (after && (overhangOf(*s, mTo) > pc.overhang || unmovable(*s, mTo)))
+          if (after && (overhangOf(*s, mTo) > pc.overhang || reachesPastNoted(pc, *s, mTo) ||
+                        unmovable(*s, mTo)))
             return false;
           // Its pixels come or go: where they lie now, or where they lay, moved with the view;
           // a line's along itself, not over the box around it.
