@@ -400,7 +400,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           if (addPathChange(lines, *s, before, after, mFrom, mTo, kx, ky, client))
             continue;
           const std::size_t first = shapeStrips.size();
-          addChangedShape(shapeStrips, *s, m, overhangOf(*s, m) + 2, client);
+          addChangedShape(shapeStrips, *s, m, reachOf(*s, m) + 2, client);
           if (!after)
             for (std::size_t k = first; k < shapeStrips.size(); ++k)
               shapeStrips[k] = shifted(shapeStrips[k], kx, ky).intersected(client);
@@ -433,7 +433,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       if (!curve && movesWithPicture(*s, from, to, kx, ky))
         continue;
       if (!addStayingLine(i, *s))
-        addChangedShape(shapeStrips, *s, mTo, pad, client);
+        addChangedShape(shapeStrips, *s, mTo, reachOf(*s, mTo) + 2, client);
     }
   }
 
@@ -470,7 +470,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     if (s->ShapeType == 17 && isPoint(*s))
       pointEdits.push_back(i);
     else if (!addStayingLine(i, *Shapes[i]))
-      addChangedShape(onTop(i) ? topStrips : strips, *s, mTo, pad, client);
+      addChangedShape(onTop(i) ? topStrips : strips, *s, mTo, reachOf(*s, mTo) + 2, client);
   }
 
   d += canvas::unionOf(strips);
