@@ -69,6 +69,22 @@ RegionCells::RegionCells(const QRegion &region, int w, int h, long long pad)
     for (std::size_t x = 1; x < stride; ++x)
       sums_[y * stride + x] +=
           sums_[(y - 1) * stride + x] + sums_[y * stride + x - 1] - sums_[(y - 1) * stride + x - 1];
+  fullRowsBefore_.assign(static_cast<std::size_t>(rows_) + 1, 0);
+  for (int r = 0; r < rows_; ++r)
+    fullRowsBefore_[r + 1] =
+        fullRowsBefore_[r] + (anyCellsCount(0, r, columns_ - 1, r) == columns_);
+  fullColumnsBefore_.assign(static_cast<std::size_t>(columns_) + 1, 0);
+  for (int c = 0; c < columns_; ++c)
+    fullColumnsBefore_[c + 1] =
+        fullColumnsBefore_[c] + (anyCellsCount(c, 0, c, rows_ - 1) == rows_);
+}
+
+long long RegionCells::anyCellsCount(long long c0, long long r0, long long c1, long long r1) const {
+  const auto stride = static_cast<long long>(columns_) + 1;
+  const auto at = [&](long long c, long long r) {
+    return sums_[static_cast<std::size_t>(r * stride + c)];
+  };
+  return at(c1 + 1, r1 + 1) - at(c0, r1 + 1) - at(c1 + 1, r0) + at(c0, r0);
 }
 
 bool RegionCells::anyCells(long long c0, long long r0, long long c1, long long r1) const {
@@ -116,6 +132,19 @@ bool RegionCells::meetsPiece(double ax, double ay, double bx, double by) const {
     return false;
   const double dx = bx - ax, dy = by - ay;
   const double ux = ax + dx * t0, uy = ay + dy * t0, vx = ax + dx * t1, vy = ay + dy * t1;
+  // A piece across a row or column of cells all within reach meets the region there.
+  {
+    const auto cellOf = [](double v, long long size) {
+      return std::clamp<long long>(floorOf(v), 0, size - 1) / cell;
+    };
+    const long long r0 = cellOf(std::min(uy, vy), h_), r1 = cellOf(std::max(uy, vy), h_);
+    const long long c0 = cellOf(std::min(ux, vx), w_), c1 = cellOf(std::max(ux, vx), w_);
+    if (fullRowsBefore_[static_cast<std::size_t>(r1) + 1] !=
+            fullRowsBefore_[static_cast<std::size_t>(r0)] ||
+        fullColumnsBefore_[static_cast<std::size_t>(c1) + 1] !=
+            fullColumnsBefore_[static_cast<std::size_t>(c0)])
+      return true;
+  }
   // A piece within a couple of cells either way (a track's step) is as well tested by its box.
   if (std::fabs(vx - ux) <= 2 * cell && std::fabs(vy - uy) <= 2 * cell)
     return anyIn(floorOf(std::min(ux, vx)), floorOf(std::min(uy, vy)), ceilingOf(std::max(ux, vx)),

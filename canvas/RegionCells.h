@@ -35,6 +35,7 @@ private:
   bool anyIn(long long x0, long long y0, long long x1, long long y1) const;
   // Cells within reach among columns c0..c1 and rows r0..r1, all within the grid.
   bool anyCells(long long c0, long long r0, long long c1, long long r1) const;
+  long long anyCellsCount(long long c0, long long r0, long long c1, long long r1) const;
 
   int w_, h_, columns_, rows_;
   double pad_;
@@ -44,6 +45,9 @@ private:
   // For each column and row of cells, the first at or after it holding a cell within reach (the
   // count of columns or rows for none): a piece's walk passes over the empty ones at once.
   std::vector<std::int32_t> nextColumn_, nextRow_;
+  // For each row and column of cells, how many of those before it are within reach across the
+  // whole grid (the strip a pan uncovers): a piece crossing one meets the region at once.
+  std::vector<std::int32_t> fullRowsBefore_, fullColumnsBefore_;
   // Counts of cells within reach above and left of each corner of the grid, so that any block
   // of cells is tested in four reads.
   std::vector<std::int32_t> sums_;

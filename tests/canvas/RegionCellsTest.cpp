@@ -173,3 +173,27 @@ TEST(RegionCells, LinesAcrossARegionAlongOppositeEdges) {
   for (const Case &c : cases)
     EXPECT_EQ(cells.meetsPiece(c.ax, c.ay, c.bx, c.by), c.meets) << c.name;
 }
+
+// A pan's uncovered row spans the whole width: a line crossing its rows meets it at once, and
+// one passing below its reach does not, however far it runs along it.
+TEST(RegionCells, LinesAcrossARowSpanningTheClient) {
+  constexpr int wide = 1244, high = 688;
+  const QRegion region = QRegion(QRect(0, 0, wide, 1)) + QRect(600, 300, 1, 1);
+  const RegionCells cells(region, wide, high, 3);
+  struct Case {
+    const char *name;
+    double ax, ay, bx, by;
+    bool meets;
+  };
+  const Case cases[] = {
+      {"down across the row", 200.0, -300.0, 900.0, 650.0, true},
+      {"along the view, ending within the row's reach", -800.0, 400.0, 1250.0, 5.0, true},
+      {"along the view below the row's reach", -800.0, 40.0, 2000.0, 48.0, false},
+      {"above the client within reach", 100.0, -3.0, 1100.0, -2.0, true},
+      {"above the client beyond reach", 100.0, -30.0, 1100.0, -20.0, false},
+      {"through the lone pixel", 0.0, 450.0, 1200.0, 150.0, true},
+      {"beside the lone pixel", 0.0, 500.0, 1200.0, 200.0, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(cells.meetsPiece(c.ax, c.ay, c.bx, c.by), c.meets) << c.name;
+}
