@@ -86,6 +86,9 @@ public:
   int size() const { return static_cast<int>(slots_.size()); }
   bool empty() const { return slots_.empty(); }
   TQShape *operator[](int i) const { return slots_[static_cast<std::size_t>(i)].shape; }
+  // Asks for the place of a position early, for a walk that reads places at random (a hint:
+  // nothing is read).
+  void prefetchSlot(int i) const { __builtin_prefetch(slots_.data() + i); }
   TQShape *front() const { return slots_.front().shape; }
   TQShape *back() const { return slots_.back().shape; }
   const_iterator begin() const { return const_iterator(slots_.data()); }

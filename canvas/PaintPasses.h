@@ -47,9 +47,15 @@ inline void prefetchShape(const TQShape *s) {
   __builtin_prefetch(&s->MinX);
 }
 
-// While the listed positions are walked at k: asks for the shape a few ahead.
+// While the listed positions are walked at k: asks for the shape a few ahead, and for the place
+// in the list that tells the one after those (the list is read at random too).
 inline void prefetchListed(const TTarvikCanvas &c, const std::vector<int> &positions,
                            std::size_t k) {
+  if (k + 2 * prefetchAhead < positions.size()) {
+    const int later = positions[k + 2 * prefetchAhead];
+    if (later >= 0 && later < c.Shapes.size())
+      c.Shapes.prefetchSlot(later);
+  }
   if (k + prefetchAhead < positions.size()) {
     const int next = positions[k + prefetchAhead];
     if (next >= 0 && next < c.Shapes.size())

@@ -182,7 +182,15 @@ bool listedPositions(TTarvikCanvas &c, const PaintCache &pc, const std::vector<i
   if (!pc.viewPointsKept)
     return false;
   const int count = c.Shapes.size();
-  for (const ListedPoint &p : pc.viewPoints) {
+  const std::vector<ListedPoint> &points = pc.viewPoints;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k + prefetchAhead < points.size()) {
+      const ListedPoint &next = points[k + prefetchAhead];
+      prefetchShape(next.shape);
+      if (next.position >= 0 && next.position < count)
+        c.Shapes.prefetchSlot(next.position);
+    }
+    const ListedPoint &p = points[k];
     // The shape at that place is alive: its number can be read.
     if (p.position < 0 || p.position >= count || c.Shapes[p.position] != p.shape ||
         p.shape->ShapeNumber != p.number)

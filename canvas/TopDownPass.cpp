@@ -37,7 +37,13 @@ bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas
   bool whole = true;
   g.SetFillOnce(&mask);
   for (std::size_t k = positions.size(); k-- > 0;) {
-    // Each listed shape is asked for a few ahead, so that the reads overlap.
+    // Each listed shape is asked for a few ahead, and its place in the list before that, so
+    // that the reads overlap.
+    if (k >= 2 * prefetchAhead) {
+      const int later = positions[k - 2 * prefetchAhead];
+      if (later >= 0 && later < count)
+        c.Shapes.prefetchSlot(later);
+    }
     if (k >= prefetchAhead) {
       const int next = positions[k - prefetchAhead];
       if (next >= 0 && next < count)
