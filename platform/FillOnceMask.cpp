@@ -56,12 +56,18 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
   pixels_.assign(words_ * static_cast<std::size_t>(h_), 0);
   const QRect device(0, 0, w_, h_);
   std::vector<QRect> pieces;
+  spans_.assign(static_cast<std::size_t>(h_), std::pair<int, int>(w_, -1));
   for (const QRect &piece : region) {
     const QRect r = piece.intersected(device);
     if (r.isEmpty())
       continue;
     pieces.push_back(r);
     bounds |= r;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto &[first, last] = spans_[static_cast<std::size_t>(y)];
+      first = std::min(first, r.left());
+      last = std::max(last, r.right());
+    }
     for (int y = r.top(); y <= r.bottom(); ++y)
       for (int x = r.left(); x <= r.right();) {
         // The bits from x to the end of the run or of x's word.

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -44,6 +45,11 @@ public:
   // labels held to the other lie in two), or the one rectangle around them all. A line is walked
   // only across them.
   const std::vector<QRect> &openedAreas() const { return areas_; }
+  // The columns of a row that the last set opened, from the first to the last (first > last for
+  // none): what is drawn clipped to the region lies there.
+  std::pair<int, int> openedSpan(int y) const {
+    return y >= 0 && y < h_ ? spans_[static_cast<std::size_t>(y)] : std::pair<int, int>(0, -1);
+  }
   // The open pixels.
   QRegion openRegion() const;
 
@@ -65,6 +71,7 @@ private:
   }
   int w_ = 0, h_ = 0;
   std::vector<QRect> areas_;
+  std::vector<std::pair<int, int>> spans_;
   std::size_t words_ = 0; // a row's
   long long open_ = 0;
   std::vector<std::uint64_t> pixels_;

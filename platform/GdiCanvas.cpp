@@ -365,10 +365,15 @@ bool GdiCanvas::MergeOnce(QImage &scratch, const QRect &box) {
       scratch.width() != device_->width() || scratch.height() != device_->height())
     return false;
   const QRect r = box.intersected(QRect(0, 0, device_->width(), device_->height()));
+  uchar *const scratchBits = scratch.bits();
+  const qsizetype scratchLine = scratch.bytesPerLine();
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    auto *from = reinterpret_cast<QRgb *>(scratch.scanLine(y));
+    // Drawn clipped to the region the mask opened: nothing lies beyond its columns.
+    const auto [opened, through] = fillOnce_->openedSpan(y);
+    const int x0 = std::max(r.left(), opened), x1 = std::min(r.right(), through);
+    auto *from = reinterpret_cast<QRgb *>(scratchBits + y * scratchLine);
     auto *to = reinterpret_cast<QRgb *>(pixels_ + y * bytesPerLine_);
-    for (int x = r.left(); x <= r.right(); ++x) {
+    for (int x = x0; x <= x1; ++x) {
       if (from[x] == 0)
         continue;
       if (fillOnce_->isOpen(x, y)) {

@@ -167,9 +167,10 @@ public:
   // from the topmost down asks.
   bool WritesPixels() const { return pixels_ != nullptr && isActive(); }
   bool FillOnceMissed() const { return fillOnceMissed_; }
-  // Moves what a shape drew on `scratch` (a transparent image of the device's size) within the
-  // box onto the mask's open pixels, closes them and clears the box of the scratch again.
-  // False when the device or the scratch cannot take part.
+  // Moves what a shape drew on `scratch` (a transparent image of the device's size, drawn
+  // clipped to the region the mask was set to) within the box onto the mask's open pixels,
+  // closes them and clears the box of the scratch again. False when the device or the scratch
+  // cannot take part.
   bool MergeOnce(QImage &scratch, const QRect &box);
 
   // Pixel owners: while a table is set (a number a device pixel, `stride` numbers a row), every

@@ -35,6 +35,23 @@ TEST_P(FillOnceMaskCases, AgreesWithEveryPixelAsDrawingGoesOn) {
     for (int x = 0; x < c.w; ++x)
       at(x, y) = region.contains(QPoint(x, y));
 
+  // Each row's opened span runs from its first opened pixel to its last.
+  for (int y = -1; y <= c.h; ++y) {
+    int first = c.w, last = -1;
+    for (int x = 0; x < c.w && y >= 0 && y < c.h; ++x)
+      if (at(x, y)) {
+        first = std::min(first, x);
+        last = x;
+      }
+    const auto [opened, through] = mask.openedSpan(y);
+    if (last < 0) {
+      EXPECT_GT(opened, through) << "row " << y;
+    } else {
+      EXPECT_EQ(opened, first) << "row " << y;
+      EXPECT_EQ(through, last) << "row " << y;
+    }
+  }
+
   std::mt19937 random(7);
   const auto openIn = [&](long long x0, long long y0, long long x1, long long y1) {
     for (long long y = std::max(y0, 0LL); y <= std::min<long long>(y1, c.h - 1); ++y)
