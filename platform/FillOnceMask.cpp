@@ -85,26 +85,21 @@ void FillOnceMask::set(const QRegion &region, int w, int h) {
     const int size = cellSize(level);
     l.columns = (w_ + size - 1) / size;
     l.rows = (h_ + size - 1) / size;
-    // The open pixels of each cell first, then each block as the sum of its four cells.
-    std::vector<std::int32_t> cells(static_cast<std::size_t>(l.columns) * l.rows, 0);
+    // Each cell's open pixels count in the four blocks holding it: those starting at it and at
+    // the cells left, above and above left of it.
+    const std::size_t stride = static_cast<std::size_t>(l.columns) + 1;
+    l.blocks.assign(stride * static_cast<std::size_t>(l.rows + 1), 0);
     for (const QRect &r : pieces)
       for (int row = r.top() / size; row <= r.bottom() / size; ++row)
         for (int column = r.left() / size; column <= r.right() / size; ++column) {
-          const QRect cell(column * size, row * size, size, size);
-          const QRect both = cell.intersected(r);
-          cells[static_cast<std::size_t>(row) * l.columns + column] += both.width() * both.height();
+          const QRect both = QRect(column * size, row * size, size, size).intersected(r);
+          const auto n = static_cast<std::uint16_t>(both.width() * both.height());
+          const std::size_t at = static_cast<std::size_t>(row + 1) * stride + column + 1;
+          l.blocks[at] += n;
+          l.blocks[at - 1] += n;
+          l.blocks[at - stride] += n;
+          l.blocks[at - stride - 1] += n;
         }
-    const auto cell = [&](int column, int row) {
-      return column >= 0 && row >= 0 && column < l.columns && row < l.rows
-                 ? cells[static_cast<std::size_t>(row) * l.columns + column]
-                 : 0;
-    };
-    l.blocks.assign(static_cast<std::size_t>(l.columns + 1) * (l.rows + 1), 0);
-    for (int row = -1; row < l.rows; ++row)
-      for (int column = -1; column < l.columns; ++column)
-        l.blocks[static_cast<std::size_t>(row + 1) * (l.columns + 1) + column + 1] =
-            static_cast<std::uint16_t>(cell(column, row) + cell(column + 1, row) +
-                                       cell(column, row + 1) + cell(column + 1, row + 1));
   }
 }
 
@@ -154,7 +149,11 @@ QRegion FillOnceMask::openRegion() const {
     const Level &l = levels_[0];
     const int size = cellSize(0);
     for (int y = 0; y < h_; ++y) {
-      for (int column = 0; column < l.columns; ++column) {
+      // Only the columns the last set opened in the row may be open.
+      const auto [first, last] = spans_[static_cast<std::size_t>(y)];
+      if (first > last)
+        continue;
+      for (int column = first / size; column <= last / size; ++column) {
         // A block at a cell counts the cell's open pixels and those of its neighbours: none
         // means none in the cell.
         if (l.blocks[static_cast<std::size_t>(y / size + 1) * (l.columns + 1) + column + 1] == 0)
