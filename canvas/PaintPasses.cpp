@@ -332,7 +332,7 @@ void canvas::noteNearEdge(PaintCache &pc, const TQShape &s, const ViewMapping &m
     near = std::fabs(s.MaxX - s.MinX - half) < edge || std::fabs(s.MaxY - s.MinY - half) < edge;
   }
   if (near)
-    pc.nearEdge.insert_or_assign(&s, s.ShapeNumber);
+    pc.nearEdge.insert_or_assign(&s, PaintCache::NearEdgeShape{s.ShapeNumber});
 }
 
 bool canvas::movesWithPicture(const TQShape &s, const ViewFrame &from, const ViewFrame &to, int kx,

@@ -457,11 +457,15 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   }
   for (auto it = pc.nearEdge.begin(); it != pc.nearEdge.end();) {
     const TQShape *s = it->first;
-    const int i = Shapes.indexOfNumber(it->second);
+    // A shape the list holds at its last place is alive, and its number can be read.
+    int i = it->second.position;
+    if (i < 0 || i >= Shapes.size() || Shapes[i] != s || s->ShapeNumber != it->second.number)
+      i = Shapes.indexOfNumber(it->second.number);
     if (i < 0 || Shapes[i] != s) {
       it = pc.nearEdge.erase(it); // gone: what it left was noted when it went
       continue;
     }
+    it->second.position = i;
     ++it;
     if (!s->Visible || !layers.drawn(s->Layer) || missesFrame(from, *s) || missesFrame(to, *s))
       continue; // arriving or leaving: the bands take it
