@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <random>
 
 using canvas::RegionCells;
@@ -49,6 +50,18 @@ QRegion randomRegion(std::mt19937 &rng) {
   for (int k = 0; k < pieces; ++k)
     region += QRect(x(rng), y(rng), size(rng), size(rng) / 4 + 1);
   return region & QRect(0, 0, W, H);
+}
+
+// Lines across a client, each told whether it meets the region.
+struct LineCase {
+  const char *name;
+  double ax, ay, bx, by;
+  bool meets;
+};
+
+void expectLines(const RegionCells &cells, std::initializer_list<LineCase> cases) {
+  for (const LineCase &c : cases)
+    EXPECT_EQ(cells.meetsPiece(c.ax, c.ay, c.bx, c.by), c.meets) << c.name;
 }
 
 } // namespace
@@ -156,22 +169,17 @@ TEST(RegionCells, LinesAcrossARegionAlongOppositeEdges) {
   const QRegion region =
       QRegion(QRect(0, 100, 58, 16)) + QRect(0, 400, 58, 16) + QRect(wide - 1, 0, 1, high);
   const RegionCells cells(region, wide, high, 2);
-  struct Case {
-    const char *name;
-    double ax, ay, bx, by;
-    bool meets;
-  };
-  const Case cases[] = {
-      {"through the upper label", -500.0, 108.0, 600.0, 108.0, true},
-      {"between the labels, short of the right edge", -500.0, 250.0, 600.0, 300.0, false},
-      {"across the right edge", 300.0, -40.0, 1500.0, 700.0, true},
-      {"through the middle only", 300.0, -40.0, 1100.0, 720.0, false},
-      {"beyond the right edge, within the pad", 1250.0, 300.0, 1246.0, 350.0, true},
-      {"down the middle", 600.0, -10.0, 600.0, 690.0, false},
-      {"down through both labels", 30.0, -10.0, 30.0, 690.0, true},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(cells.meetsPiece(c.ax, c.ay, c.bx, c.by), c.meets) << c.name;
+  expectLines(
+      cells,
+      {
+          {"through the upper label", -500.0, 108.0, 600.0, 108.0, true},
+          {"between the labels, short of the right edge", -500.0, 250.0, 600.0, 300.0, false},
+          {"across the right edge", 300.0, -40.0, 1500.0, 700.0, true},
+          {"through the middle only", 300.0, -40.0, 1100.0, 720.0, false},
+          {"beyond the right edge, within the pad", 1250.0, 300.0, 1246.0, 350.0, true},
+          {"down the middle", 600.0, -10.0, 600.0, 690.0, false},
+          {"down through both labels", 30.0, -10.0, 30.0, 690.0, true},
+      });
 }
 
 // A pan's uncovered row spans the whole width: a line crossing its rows meets it at once, and
@@ -180,20 +188,15 @@ TEST(RegionCells, LinesAcrossARowSpanningTheClient) {
   constexpr int wide = 1244, high = 688;
   const QRegion region = QRegion(QRect(0, 0, wide, 1)) + QRect(600, 300, 1, 1);
   const RegionCells cells(region, wide, high, 3);
-  struct Case {
-    const char *name;
-    double ax, ay, bx, by;
-    bool meets;
-  };
-  const Case cases[] = {
-      {"down across the row", 200.0, -300.0, 900.0, 650.0, true},
-      {"along the view, ending within the row's reach", -800.0, 400.0, 1250.0, 5.0, true},
-      {"along the view below the row's reach", -800.0, 40.0, 2000.0, 48.0, false},
-      {"above the client within reach", 100.0, -3.0, 1100.0, -2.0, true},
-      {"above the client beyond reach", 100.0, -30.0, 1100.0, -20.0, false},
-      {"through the lone pixel", 0.0, 450.0, 1200.0, 150.0, true},
-      {"beside the lone pixel", 0.0, 500.0, 1200.0, 200.0, false},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(cells.meetsPiece(c.ax, c.ay, c.bx, c.by), c.meets) << c.name;
+  expectLines(
+      cells,
+      {
+          {"down across the row", 200.0, -300.0, 900.0, 650.0, true},
+          {"along the view, ending within the row's reach", -800.0, 400.0, 1250.0, 5.0, true},
+          {"along the view below the row's reach", -800.0, 40.0, 2000.0, 48.0, false},
+          {"above the client within reach", 100.0, -3.0, 1100.0, -2.0, true},
+          {"above the client beyond reach", 100.0, -30.0, 1100.0, -20.0, false},
+          {"through the lone pixel", 0.0, 450.0, 1200.0, 150.0, true},
+          {"beside the lone pixel", 0.0, 500.0, 1200.0, 200.0, false},
+      });
 }
