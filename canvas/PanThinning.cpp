@@ -222,7 +222,8 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
   const AnchorMapping anchorTo(to);
   const QRect client(0, 0, w, h);
   std::vector<int> &near = pc.nearby;
-  if (!listedPositions(c, pc, edits, near)) {
+  const bool kept = listedPositions(c, pc, edits, near);
+  if (!kept) {
     // A line is never a point: the look-up leaves lines out unread.
     const BoundsFilter noLines{[](const void *, double, double, double, double, int kind) {
                                  return kind == BoundsFilter::anyShape;
@@ -237,12 +238,22 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
   listed.reserve(pc.viewPoints.size() + 16);
   const int count = c.Shapes.size();
   Pixel last{-9999, -9999};
+  // The points kept, checked at their places just now, are taken as they were kept: their
+  // places in the list need not be read again.
+  const std::vector<ListedPoint> &known = pc.viewPoints;
+  std::size_t j = 0;
   for (std::size_t k = 0; k < near.size(); ++k) {
-    prefetchListed(c, near, k);
     const int i = near[k];
+    while (kept && j < known.size() && known[j].position < i)
+      ++j;
+    const bool isKnown = kept && j < known.size() && known[j].position == i;
+    if (!kept)
+      prefetchListed(c, near, k);
+    else if (j + prefetchAhead < known.size())
+      prefetchShape(known[j + prefetchAhead].shape);
     if (i < 0 || i >= count)
       continue;
-    TQShape *s = c.Shapes[i];
+    const TQShape *s = isKnown ? known[j].shape : c.Shapes[i];
     if (!thinnable(*s, layers))
       continue;
     const bool was = !missesFrame(from, *s), is = !missesFrame(to, *s);
