@@ -71,15 +71,13 @@ RegionCells::RegionCells(const QRegion &region, int w, int h, long long pad)
           sums_[(y - 1) * stride + x] + sums_[y * stride + x - 1] - sums_[(y - 1) * stride + x - 1];
   fullRowsBefore_.assign(static_cast<std::size_t>(rows_) + 1, 0);
   for (int r = 0; r < rows_; ++r)
-    fullRowsBefore_[r + 1] =
-        fullRowsBefore_[r] + (anyCellsCount(0, r, columns_ - 1, r) == columns_);
+    fullRowsBefore_[r + 1] = fullRowsBefore_[r] + (cellsWithin(0, r, columns_ - 1, r) == columns_);
   fullColumnsBefore_.assign(static_cast<std::size_t>(columns_) + 1, 0);
   for (int c = 0; c < columns_; ++c)
-    fullColumnsBefore_[c + 1] =
-        fullColumnsBefore_[c] + (anyCellsCount(c, 0, c, rows_ - 1) == rows_);
+    fullColumnsBefore_[c + 1] = fullColumnsBefore_[c] + (cellsWithin(c, 0, c, rows_ - 1) == rows_);
 }
 
-long long RegionCells::anyCellsCount(long long c0, long long r0, long long c1, long long r1) const {
+long long RegionCells::cellsWithin(long long c0, long long r0, long long c1, long long r1) const {
   const auto stride = static_cast<long long>(columns_) + 1;
   const auto at = [&](long long c, long long r) {
     return sums_[static_cast<std::size_t>(r * stride + c)];
@@ -88,11 +86,7 @@ long long RegionCells::anyCellsCount(long long c0, long long r0, long long c1, l
 }
 
 bool RegionCells::anyCells(long long c0, long long r0, long long c1, long long r1) const {
-  const auto stride = static_cast<long long>(columns_) + 1;
-  const auto at = [&](long long c, long long r) {
-    return sums_[static_cast<std::size_t>(r * stride + c)];
-  };
-  return at(c1 + 1, r1 + 1) - at(c0, r1 + 1) - at(c1 + 1, r0) + at(c0, r0) > 0;
+  return cellsWithin(c0, r0, c1, r1) > 0;
 }
 
 // Whether a cell within reach lies among the pixels x0..x1, y0..y1, which may stand outside the

@@ -33,9 +33,10 @@ public:
 
 private:
   bool anyIn(long long x0, long long y0, long long x1, long long y1) const;
-  // Cells within reach among columns c0..c1 and rows r0..r1, all within the grid.
+  // Whether cells within reach lie among columns c0..c1 and rows r0..r1 (all within the grid),
+  // and how many.
   bool anyCells(long long c0, long long r0, long long c1, long long r1) const;
-  long long anyCellsCount(long long c0, long long r0, long long c1, long long r1) const;
+  long long cellsWithin(long long c0, long long r0, long long c1, long long r1) const;
 
   int w_, h_, columns_, rows_;
   double pad_;
