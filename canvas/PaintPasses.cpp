@@ -76,7 +76,10 @@ long long canvas::overhangOf(const TQShape &s, const ViewMapping &m) {
 // circle's radius rounded to pixels), a fill within its outline. Arcs and splines swing past
 // their points; points are drawn at their own size.
 long long canvas::reachOf(const TQShape &s, const ViewMapping &m) {
-  const long long overhang = overhangOf(s, m);
+  return reachOf(s, overhangOf(s, m));
+}
+
+long long canvas::reachOf(const TQShape &s, long long overhang) {
   constexpr long long thin = 3;
   const bool thinKind = s.ShapeType == 1 || s.ShapeType == 3 || s.ShapeType == 5 ||
                         s.ShapeType == 6 || s.ShapeType == 19 || s.ShapeType == 20;
@@ -85,8 +88,8 @@ long long canvas::reachOf(const TQShape &s, const ViewMapping &m) {
   return overhang;
 }
 
-void canvas::noteReach(PaintCache &pc, const TQShape &s, const ViewMapping &m) {
-  const long long reach = reachOf(s, m);
+void canvas::noteReach(PaintCache &pc, const TQShape &s, long long overhang) {
+  const long long reach = reachOf(s, overhang);
   pc.reach = std::max(pc.reach, reach);
   if (boundsKind(s) != BoundsFilter::anyShape)
     pc.lineReach = std::max(pc.lineReach, reach);
@@ -108,8 +111,9 @@ bool canvas::unmovable(const TQShape &s, const ViewMapping &m) {
 
 void canvas::noteDrawn(PaintCache &pc, const TQShape &s, const ViewMapping &m) {
   if (s.ShapeType != 11) {
-    pc.overhang = std::max(pc.overhang, overhangOf(s, m));
-    noteReach(pc, s, m);
+    const long long overhang = overhangOf(s, m);
+    pc.overhang = std::max(pc.overhang, overhang);
+    noteReach(pc, s, overhang);
   }
   if (unmovable(s, m))
     pc.unmovable = true;

@@ -123,10 +123,12 @@ long long overhangOf(const TQShape &s, const ViewMapping &m);
 // lays its pixels within a pixel or two of its bounds' pixels. What the shapes near a region are
 // looked up by.
 long long reachOf(const TQShape &s, const ViewMapping &m);
+// The same for a shape whose overhang is known.
+long long reachOf(const TQShape &s, long long overhang);
 
-// Notes a shape's reach in the cache: in any case, and apart for a line the look-ups test along
-// itself.
-void noteReach(PaintCache &pc, const TQShape &s, const ViewMapping &m);
+// Notes the reach of a shape of that overhang in the cache: in any case, and apart for a line
+// the look-ups test along itself.
+void noteReach(PaintCache &pc, const TQShape &s, long long overhang);
 
 // Whether a shape reaches farther than those noted: the look-ups would miss its pixels.
 bool reachesPastNoted(const PaintCache &pc, const TQShape &s, const ViewMapping &m);

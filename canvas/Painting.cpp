@@ -388,7 +388,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
 
   const long long own = overhangOf(*s, m);
   pc.overhang = std::max(pc.overhang, own);
-  noteReach(pc, *s, m);
+  noteReach(pc, *s, own);
   if (pc.overhang > maxPartialOverhang) {
     whole();
     return;
