@@ -68,8 +68,11 @@ struct ListedPoint {
 struct DrawnText {
   std::int32_t number;
   QRect reach;
-  // The text itself, while the drawing has lost no shape since it was noted.
+  // The text itself, while the drawing has lost no shape since it was noted or the drawing
+  // still holds it at the place it was noted at (the navigation program takes small layers off
+  // the top at every tick: the texts below keep their places).
   TQText *text = nullptr;
+  int position = -1;
 };
 
 // The drawn texts by the cells of the client that their reach meets, so that a partial redraw

@@ -176,7 +176,11 @@ QRect canvas::shapePixels(const TQShape &s, const ViewMapping &m, long long pad,
 }
 
 TQText *canvas::drawnText(const TTarvikCanvas &c, const PaintCache &pc, const DrawnText &t) {
-  if (t.text && pc.textsRemovals == c.Shapes.removals() && t.text->ShapeNumber == t.number)
+  // The address is read only once the drawing is known to hold the shape.
+  const bool held = pc.textsRemovals == c.Shapes.removals() ||
+                    (t.position >= 0 && t.position < c.Shapes.size() &&
+                     c.Shapes[t.position] == static_cast<const TQShape *>(t.text));
+  if (t.text && held && t.text->ShapeNumber == t.number)
     return t.text;
   return dynamic_cast<TQText *>(c.FindShape(t.number));
 }

@@ -78,7 +78,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
     record->viewPoints.clear();
   // The texts that pass the same tests, in list order, for the text pass: the drawing is walked
   // once, which for a large drawing is most of the cost of a redraw.
-  std::vector<TQShape *> texts;
+  std::vector<std::pair<int, TQShape *>> texts; // with their places in the drawing
   std::vector<int> scratch;
   std::vector<int> &positions = record ? record->positions : scratch;
   const std::vector<int> *near = candidatesInView(c, positions, record);
@@ -111,7 +111,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
     if (record)
       noteNearEdge(*record, *s, mapping, anchor);
     if (s->ShapeType == 11) {
-      texts.push_back(s);
+      texts.emplace_back(i, s);
       continue;
     }
     const TQPoint *point = s->ShapeType == 17 ? dynamic_cast<const TQPoint *>(s) : nullptr;
@@ -153,7 +153,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
   if (!c.NavigationVariant && c.FInteracting)
     return;
   canvas::ClaimedTextBoxes boxes;
-  for (TQShape *s : texts) {
+  for (const auto &[i, s] : texts) {
     if (drawn >= maxDrawsPerPaint) {
       finish(true);
       return;
@@ -176,7 +176,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       auto *text = dynamic_cast<TQText *>(s);
       const QRect everywhere(QPoint(-(1 << 30), -(1 << 30)), QPoint(1 << 30, 1 << 30));
       record->texts.push_back(
-          DrawnText{s->ShapeNumber, text ? textReach(c, *text, g, w, h) : everywhere, text});
+          DrawnText{s->ShapeNumber, text ? textReach(c, *text, g, w, h) : everywhere, text, i});
       record->textsRemovals = c.Shapes.removals();
     }
   }

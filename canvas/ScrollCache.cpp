@@ -503,6 +503,12 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     TQText *text = drawnText(*this, pc, t);
     if (!text)
       return false;
+    // Its place now: shapes taken off below it moved it down.
+    const int position = t.position >= 0 && t.position < Shapes.size() && Shapes[t.position] == text
+                             ? t.position
+                             : Shapes.indexOfNumber(t.number);
+    if (position < 0)
+      return false;
     if (textsOut.count(t.number)) {
       d += t.reach.intersected(client);
       continue;
@@ -526,10 +532,10 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       d += t.reach.intersected(client);
       const QRect reach = reachNow(*this, *text, w, h);
       d += reach.intersected(client);
-      texts.push_back(DrawnText{t.number, reach, text});
+      texts.push_back(DrawnText{t.number, reach, text, position});
       continue;
     }
-    texts.push_back(DrawnText{t.number, t.reach, text});
+    texts.push_back(DrawnText{t.number, t.reach, text, position});
   }
   // Texts that came in take their place in the drawing order (the list keeps it).
   for (const auto &[i, text] : textsIn) {
@@ -538,16 +544,13 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     std::size_t lo = 0, hi = texts.size();
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      const int other = Shapes.indexOfNumber(texts[mid].number);
-      if (other < 0)
-        return false;
-      if (other < i)
+      if (texts[mid].position < i)
         lo = mid + 1;
       else
         hi = mid;
     }
     texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(lo),
-                 DrawnText{text->ShapeNumber, reach, text});
+                 DrawnText{text->ShapeNumber, reach, text, i});
   }
 
   if (static_cast<long long>(pc.drawn) + coming + pc.reported >= maxDrawsPerPaint)
