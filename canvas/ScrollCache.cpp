@@ -353,7 +353,9 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
     walked += static_cast<long long>(pc.nearby.size());
     if (walked > mostWalked)
       return false;
-    for (int i : pc.nearby) {
+    for (std::size_t k = 0; k < pc.nearby.size(); ++k) {
+      prefetchListed(*this, pc.nearby, k);
+      const int i = pc.nearby[k];
       if (i < 0 || i >= Shapes.size())
         continue;
       TQShape *s = Shapes[i];
@@ -499,7 +501,19 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   std::optional<Pixel> boxShift;
   std::vector<DrawnText> texts;
   texts.reserve(pc.texts.size());
-  for (const DrawnText &t : pc.texts) {
+  for (std::size_t k = 0; k < pc.texts.size(); ++k) {
+    // The texts lie scattered over the drawing: each, and its place in the list, is asked for a
+    // few ahead (only a hint: an address no longer held is not read).
+    if (k + prefetchAhead < pc.texts.size()) {
+      const DrawnText &ahead = pc.texts[k + prefetchAhead];
+      if (ahead.position >= 0 && ahead.position < Shapes.size())
+        Shapes.prefetchSlot(ahead.position);
+      if (ahead.text) {
+        __builtin_prefetch(ahead.text);
+        __builtin_prefetch(&ahead.text->X);
+      }
+    }
+    const DrawnText &t = pc.texts[k];
     TQText *text = drawnText(*this, pc, t);
     if (!text)
       return false;
