@@ -249,11 +249,14 @@ void canvas::drawBackgroundIn(TTarvikCanvas &c, GdiCanvas &g, const QRegion &reg
     drawGridOn(c, g, &region);
 }
 
-canvas::ListedShapeRule::ListedShapeRule(TTarvikCanvas &c, PaintCache &pc, int from, int to)
+canvas::ListedShapeRule::ListedShapeRule(TTarvikCanvas &c, PaintCache &pc, int from, int to,
+                                         const ViewFrame *noted)
     : c_(c), pc_(pc), w_(std::max(c.width(), 1)), h_(std::max(c.height(), 1)),
       m_(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, w_, h_),
       layers_(c.Layers, c.NextLayerIndex), anchor_(currentViewFrame(c)), count_(c.Shapes.size()),
       from_(from), to_(to) {
+  if (noted)
+    noted_ = *noted;
   double ww = c.WorldRight - c.WorldLeft;
   if (!(ww > 0.0))
     ww = 1.0;
@@ -266,7 +269,10 @@ TQShape *canvas::ListedShapeRule::drawnAt(int i) const {
   TQShape *s = c_.Shapes[i];
   if (s->ShapeType == 11 || !s->Visible || !layers_.drawn(s->Layer) || missesView(c_, *s))
     return nullptr;
-  noteNearEdge(pc_, *s, m_, anchor_);
+  // A pan moves every pixel number by whole pixels: a shape looked at before keeps its place
+  // against the pixel edges, but for a point's anchor, which need not move so.
+  if (!noted_ || s->ShapeType == 17 || missesFrame(*noted_, *s))
+    noteNearEdge(pc_, *s, m_, anchor_);
   if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
     if (pc_.isThinned(s))
       return nullptr;
@@ -278,8 +284,9 @@ TQShape *canvas::ListedShapeRule::drawnAt(int i) const {
 }
 
 void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
-                              const std::vector<int> &positions, int from, int to) {
-  const ListedShapeRule rule(c, pc, from, to);
+                              const std::vector<int> &positions, int from, int to,
+                              const ViewFrame *noted) {
+  const ListedShapeRule rule(c, pc, from, to, noted);
   const ViewMapping &m = rule.mapping();
   // The listed shapes lie scattered over the drawing: each is asked for a few ahead, so that
   // their reads overlap.

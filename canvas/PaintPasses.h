@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QRegion>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -210,7 +211,10 @@ void drawBackgroundIn(TTarvikCanvas &c, platform::GdiCanvas &g, const QRegion &r
 // thinned away nor smaller than half a pixel.
 class ListedShapeRule {
 public:
-  ListedShapeRule(TTarvikCanvas &c, PaintCache &pc, int from, int to);
+  // `noted`, when given, is a frame every shape meeting which was looked at since the last full
+  // redraw (the view before a pan): its place against the pixel edges is known.
+  ListedShapeRule(TTarvikCanvas &c, PaintCache &pc, int from, int to,
+                  const ViewFrame *noted = nullptr);
   // The shape at position i when it is drawn, else null; a shape it looks at is noted near a
   // pixel edge where it lies.
   TQShape *drawnAt(int i) const;
@@ -227,11 +231,13 @@ private:
   double half_;
   AnchorMapping anchor_;
   int count_, from_, to_;
+  std::optional<ViewFrame> noted_;
 };
 
 // Draws the listed shapes (positions in the drawing, ascending) that a full redraw draws in the
 // first pass, leaving out the points it thinned, and notes each in the cache.
 void drawListedShapes(TTarvikCanvas &c, PaintCache &pc, platform::GdiCanvas &g,
-                      const std::vector<int> &positions, int from, int to);
+                      const std::vector<int> &positions, int from, int to,
+                      const ViewFrame *noted = nullptr);
 
 } // namespace canvas

@@ -398,7 +398,8 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
     pc.damage.push_back(r);
 }
 
-bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from, int to) {
+bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from, int to,
+                                   const canvas::ViewFrame *noted) {
   PaintCache &pc = *paintCache_;
   const int w = std::max(width(), 1);
   const int h = std::max(height(), 1);
@@ -456,13 +457,13 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     all.erase(std::unique(all.begin(), all.end()), all.end());
   }
   if (topDown && all.size() >= pc.topDownFrom)
-    return canvas::drawListedShapesTopDown(*this, pc, g, all, from, to, region);
+    return canvas::drawListedShapesTopDown(*this, pc, g, all, from, to, region, noted);
   if (all.size() > drawn / 2 + 1024)
     return false;
   drawBackgroundIn(*this, g, region);
   if (OnDrawBelowShapes)
     OnDrawBelowShapes(g, region.boundingRect().intersected(QRect(0, 0, w, h)));
-  drawListedShapes(*this, pc, g, all, from, to);
+  drawListedShapes(*this, pc, g, all, from, to, noted);
   return true;
 }
 

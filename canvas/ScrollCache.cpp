@@ -653,7 +653,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           settled = ownedLines.region();
         below += settled + grid;
       }
-      if (!drawShapesNear(g, below, 0, pc.baseCount))
+      // Every shape in the view before the pan was looked at since the last full redraw.
+      if (!drawShapesNear(g, below, 0, pc.baseCount, &from))
         return false; // the full redraw that follows makes the image anew
       if (!backdrop.isEmpty()) {
         if (pc.backdrop.size() != pc.base.size() || pc.backdrop.format() != pc.base.format())

@@ -27,7 +27,8 @@ class QWheelEvent;
 class QRegion;
 namespace canvas {
 struct PaintCache;
-}
+struct ViewFrame;
+} // namespace canvas
 
 // Published event types; Sender is the canvas.
 using TQShapeSelectedEvent =
@@ -268,7 +269,9 @@ private:
   // topmost down. False, with the region to be drawn anew whole, when more shapes lie near it
   // than half of what the last full redraw drew (each drawn clipped costs more than drawing
   // everything once; drawn from the top down, than twice them).
-  bool drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to);
+  // `noted` as the shape rule takes it (PaintPasses.h).
+  bool drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to,
+                      const canvas::ViewFrame *noted = nullptr);
   // Redraws the back buffer whole and keeps its image below the topmost shapes.
   void redrawWhole();
   // The back buffer with the depth labels over it, brought up to date.

@@ -15,8 +15,8 @@ using platform::GdiCanvas;
 
 bool canvas::drawListedShapesTopDown(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
                                      const std::vector<int> &positions, int from, int to,
-                                     const QRegion &region) {
-  const ListedShapeRule rule(c, pc, from, to);
+                                     const QRegion &region, const ViewFrame *noted) {
+  const ListedShapeRule rule(c, pc, from, to, noted);
   const ViewMapping &m = rule.mapping();
   const int w = rule.width(), h = rule.height();
   const int count = c.Shapes.size();
