@@ -5,6 +5,7 @@
 #pragma once
 
 #include "canvas/LabelGrid.h"
+#include "canvas/OutlineChanges.h"
 #include "canvas/PaintSupport.h"
 #include "canvas/ScrollingImage.h"
 #include "canvas/TarvikCanvas.h"
@@ -223,6 +224,9 @@ struct PaintCache {
   platform::FillOnceMask elsewhere;
   std::vector<std::int32_t> firstChangeAt;
   QImage aside;
+  // The painter's outlines that a pan's client edges cut, drawn in both views to find what the
+  // pan changes in them (canvas/OutlineChanges.h).
+  OutlineChanges cutOutlines;
   // The background and the grid below the shapes, drawn where a pan's grid changes, for the
   // pixels of those changes that show them.
   QImage backdrop;

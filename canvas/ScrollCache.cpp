@@ -298,6 +298,9 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
   // full redraw decides.
   const bool textsDrawn = NavigationVariant || !FInteracting;
   std::vector<int> pointEdits;
+  // Shapes whose outline the painter strokes that a client edge cuts in either view: the cut
+  // lays a pixel or two of the outline otherwise, found by drawing them in both views.
+  std::vector<TQShape *> cutBelow, cutOnTop;
   const AnchorMapping anchorFrom(from), anchorTo(to);
   std::vector<std::pair<int, TQText *>> textsIn;
   std::unordered_set<std::int32_t> textsOut;
@@ -419,7 +422,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       // client's edge cuts it: one cut in either view is drawn anew along its outline.
       if (before && after && strokedByPainter(*s) &&
           (cutByClientEdge(*s, mFrom, w, h) || cutByClientEdge(*s, mTo, w, h)))
-        addPainterOutline(shapeStrips, *s, mTo, client);
+        (onTop(i) ? cutOnTop : cutBelow).push_back(s);
       if (!band.across || placed)
         continue;
       const double x0 = (s->MinX - to.left) * mTo.scaleX, x1 = (s->MaxX - to.left) * mTo.scaleX;
@@ -479,6 +482,13 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       addChangedShape(onTop(i) ? topStrips : strips, *s, mTo, reachOf(*s, mTo) + 2, client);
   }
 
+  // A shape in two bands counts once.
+  for (std::vector<TQShape *> *cut : {&cutBelow, &cutOnTop}) {
+    std::sort(cut->begin(), cut->end());
+    cut->erase(std::unique(cut->begin(), cut->end()), cut->end());
+  }
+  pc.cutOutlines.add(*this, cutBelow, from, to, kx, ky, strips);
+  pc.cutOutlines.add(*this, cutOnTop, from, to, kx, ky, topStrips);
   d += canvas::unionOf(strips);
   if (!changedLines.empty())
     d += changedLines.region();
