@@ -441,6 +441,13 @@ bool ShapeList::positionsNear(double minX, double minY, double maxX, double maxY
   return true;
 }
 
+std::size_t ShapeList::shapesWiderThan(double extent) const {
+  if (size() < kScanBelow)
+    return 0;
+  ensureSpatial();
+  return spatial_.entriesWiderThan(extent);
+}
+
 void ShapeList::erase(int pos) { take(pos).reset(); }
 
 void ShapeList::clear() {

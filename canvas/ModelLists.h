@@ -143,6 +143,10 @@ public:
                      const BoundsFilter &filter = {},
                      std::size_t most = std::numeric_limits<std::size_t>::max()) const;
 
+  // How many shapes a look-up near any place of the drawing may test, being wider or taller than
+  // `extent` (none while the list is short enough to be scanned).
+  std::size_t shapesWiderThan(double extent) const;
+
   // The first shape in list order with that number, or null.
   TQShape *find(std::int32_t number) const;
   // How many shapes have left the list so far: a shape held by its address since this last

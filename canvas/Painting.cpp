@@ -442,7 +442,15 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
     return ShapePositionsNear(q.minX, q.minY, q.maxX, q.maxY, out, wanted, within);
   };
   const std::vector<QRect> groups = canvas::nearbyGroups(region, mostGroupsLookedUp);
-  if (groups.size() <= 1 || groups.size() > mostGroupsLookedUp) {
+  // Shapes wider than much of the view lie near every group, and each group's look-up tests
+  // them all again, where one look-up around all of it tests them once (and skips the index's
+  // cells far from the region): past a share of what the full redraw drew, that costs less.
+  bool byGroup = groups.size() > 1 && groups.size() <= mostGroupsLookedUp;
+  if (byGroup) {
+    const double span = std::min(WorldRight - WorldLeft, WorldTop - WorldBottom);
+    byGroup = (groups.size() - 1) * Shapes.shapesWiderThan(span / 2) <= drawn / 8;
+  }
+  if (!byGroup) {
     if (!lookUp(region.boundingRect(), all, most))
       return false;
   } else {

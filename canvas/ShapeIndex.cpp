@@ -227,3 +227,12 @@ bool ShapeIndex::query(double minX, double minY, double maxX, double maxY, std::
   }
   return keys.size() <= limit;
 }
+
+std::size_t ShapeIndex::entriesWiderThan(double extent) const {
+  std::size_t n = loose_.size();
+  double size = base_;
+  for (int level = 0; level < kLevels; ++level, size *= 2.0)
+    if (!(size <= extent))
+      n += levels_[level].entries;
+  return n;
+}

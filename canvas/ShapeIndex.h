@@ -60,6 +60,9 @@ public:
   // are found. No rectangle coordinate may be NaN.
   bool query(double minX, double minY, double maxX, double maxY, std::size_t limit,
              std::vector<std::uint64_t> &keys, const BoundsFilter &filter = {}) const;
+  // How many filed shapes may be wider or taller than `extent`: those filed in cells wider than
+  // it, and those in the short list. A look-up near any place tests each of them.
+  std::size_t entriesWiderThan(double extent) const;
 
 private:
   static constexpr int kLevels = 40;

@@ -610,3 +610,41 @@ TEST(LayerWalks, SmallLayerAtTheTopOfALargeDrawing) {
 }
 
 } // namespace
+
+// How many shapes every look-up tests, being wider than a share of the view: never fewer than
+// the shapes wider than that, all of those that have no usable bounds, none of a list short
+// enough to be scanned, and, above the index's smallest cells, none less than half as wide.
+TEST(ShapesWiderThan, CountsEveryShapeWiderAndNoneOfTheSmallOnes) {
+  DrawingModel m;
+  for (int i = 0; i < 200; ++i)
+    m.DrawLine(i * 5.0, 0.0, i * 5.0 + 3.0, 4.0, 0);
+  EXPECT_EQ(m.Shapes.shapesWiderThan(0.0), 0u) << "a short list is scanned";
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> at(0.0, 1000.0), size(0.5, 20.0);
+  for (int i = 0; i < 2000; ++i) {
+    const double x = at(rng), y = at(rng);
+    m.DrawLine(x, y, x + size(rng), y - size(rng), 0);
+  }
+  for (int i = 0; i < 40; ++i)
+    m.DrawLine(-3000.0 + i, 500.0, 3000.0, 500.0 - i * 10.0, 0);
+  m.DrawLine(kNaN, 5.0, 6.0, 7.0, 0);
+  m.DrawPoint(3e35, 3e35, 0);
+  const auto wider = [&](double extent) {
+    std::size_t n = 0;
+    for (int i = 0; i < m.Shapes.size(); ++i) {
+      const TQShape &s = *m.Shapes[i];
+      const bool usable = std::max({std::fabs(s.MinX), std::fabs(s.MinY), std::fabs(s.MaxX),
+                                    std::fabs(s.MaxY)}) < 1e30;
+      n += !usable || !(std::max(s.MaxX - s.MinX, s.MaxY - s.MinY) <= extent);
+    }
+    return n;
+  };
+  for (const double extent : {1.0, 10.0, 50.0, 500.0, 2000.0, 5999.0, 7000.0, 1e6}) {
+    EXPECT_GE(m.Shapes.shapesWiderThan(extent), wider(extent)) << extent;
+    if (extent >= 500.0)
+      EXPECT_LE(m.Shapes.shapesWiderThan(extent), wider(extent / 2)) << extent;
+  }
+  // The long lines and the two without usable bounds (a coordinate not a number, or too far for
+  // the index's cells), not the short ones.
+  EXPECT_EQ(m.Shapes.shapesWiderThan(1000.0), 42u);
+}
