@@ -201,13 +201,25 @@ void ShapeIndex::queryLevel(int level, double minX, double minY, double maxX, do
     return;
   const auto ix0 = static_cast<std::int64_t>(x0), ix1 = static_cast<std::int64_t>(x1);
   const auto iy0 = static_cast<std::int64_t>(y0), iy1 = static_cast<std::int64_t>(y1);
-  for (std::int64_t iy = iy0; iy <= iy1; ++iy)
-    for (std::int64_t ix = ix0; ix <= ix1; ++ix) {
-      if (!wanted(static_cast<double>(ix), static_cast<double>(iy)))
+  // Blocks of cells the filter does not want, as the box their shapes' bounds lie in, are passed
+  // over at once: a damage of a few strips leaves most of a large view's cells unwanted.
+  constexpr std::int64_t block = 4;
+  for (std::int64_t by = iy0; by <= iy1; by += block)
+    for (std::int64_t bx = ix0; bx <= ix1; bx += block) {
+      const std::int64_t ex = std::min(bx + block - 1, ix1), ey = std::min(by + block - 1, iy1);
+      if (filter && (ex > bx || ey > by) &&
+          !filter(static_cast<double>(bx) * size, static_cast<double>(by) * size,
+                  static_cast<double>(ex + 2) * size, static_cast<double>(ey + 2) * size))
         continue;
-      auto it = cellOf_.find(CellKey{ix, iy, level});
-      if (it != cellOf_.end())
-        collect(cells_[static_cast<std::size_t>(it->second)], minX, minY, maxX, maxY, keys, filter);
+      for (std::int64_t iy = by; iy <= ey; ++iy)
+        for (std::int64_t ix = bx; ix <= ex; ++ix) {
+          if (!wanted(static_cast<double>(ix), static_cast<double>(iy)))
+            continue;
+          auto it = cellOf_.find(CellKey{ix, iy, level});
+          if (it != cellOf_.end())
+            collect(cells_[static_cast<std::size_t>(it->second)], minX, minY, maxX, maxY, keys,
+                    filter);
+        }
     }
 }
 

@@ -368,6 +368,34 @@ TEST(ShapePositionsNear, AFilterLeavesOutOnlyWhatItDoesNotWant) {
   }
 }
 
+// A shape lies in the index's cell holding its lower-left corner and reaches into the next:
+// a filter that wants only a speck there, past the cell, must still find it, wherever the
+// look-up's walk over the cells is cut into blocks. Short lines a unit apart make cells of 4
+// units; the look-up from 4.5 walks cells from 0, and the line's cell, 3, is the last of a
+// block.
+TEST(ShapePositionsNear, AShapeReachingIntoTheNextCellIsFoundWhereTheFilterWantsIt) {
+  DrawingModel m;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      m.DrawLine(x, y, x + 0.25, y, 0);
+  const std::int32_t line = m.DrawLine(15.5, 20.0, 16.5, 20.2, 0);
+  const Rect speck{16.2, 19.9, 16.4, 20.3};
+  struct Context {
+    Rect speck;
+  } context{speck};
+  const BoundsFilter filter{[](const void *c, double x0, double y0, double x1, double y1, int) {
+                              const Rect &b = static_cast<const Context *>(c)->speck;
+                              return !(x1 < b.minX || x0 > b.maxX || y1 < b.minY || y0 > b.maxY);
+                            },
+                            &context};
+  for (const Rect &r : {Rect{4.5, 4.5, 30.0, 30.0}, Rect{4.5, 4.5, 16.3, 20.1}}) {
+    std::vector<int> got;
+    m.ShapePositionsNear(r.minX, r.minY, r.maxX, r.maxY, got, filter);
+    EXPECT_TRUE(std::binary_search(got.begin(), got.end(), m.Shapes.indexOfNumber(line)))
+        << "look-up to " << r.maxX;
+  }
+}
+
 // A line is offered to a filter along the diagonal of its bounds that it runs: a filter that
 // wants only what passes through a small square finds every line crossing it, by the index and
 // by the scan of a small drawing alike, and none of those whose bounds alone cover it.
