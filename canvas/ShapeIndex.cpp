@@ -46,16 +46,6 @@ int boundsKind(const TQShape &shape) {
              : BoundsFilter::fallingLine;
 }
 
-std::size_t ShapeIndex::CellKeyHash::operator()(const CellKey &k) const noexcept {
-  std::uint64_t h = static_cast<std::uint64_t>(k.ix) * 0x9E3779B97F4A7C15ULL;
-  h ^= static_cast<std::uint64_t>(k.iy) + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
-  h ^= static_cast<std::uint64_t>(k.level) * 0xBF58476D1CE4E5B9ULL;
-  h ^= h >> 31;
-  h *= 0x94D049BB133111EBULL;
-  h ^= h >> 29;
-  return static_cast<std::size_t>(h);
-}
-
 void ShapeIndex::reset(std::size_t count, double width, double height) {
   lastCellId_ = -1;
   cells_.clear();
@@ -105,13 +95,14 @@ void ShapeIndex::add(TQShape *shape) {
   const CellKey ck{static_cast<std::int64_t>(fx), static_cast<std::int64_t>(fy), level};
   // Shapes drawn one after another (a track) mostly share a cell: the last one is tried first.
   if (!(lastCellId_ >= 0 && lastCell_ == ck)) {
-    auto [it, inserted] = cellOf_.try_emplace(ck, static_cast<std::int32_t>(cells_.size()));
-    if (inserted) {
+    const auto next = static_cast<std::int32_t>(cells_.size());
+    const std::int32_t id = cellOf_.insert(ck, next);
+    if (id == next) {
       cells_.push_back(Cell{ck.ix, ck.iy, level, {}});
-      levels_[level].cells.push_back(it->second);
+      levels_[level].cells.push_back(id);
     }
     lastCell_ = ck;
-    lastCellId_ = it->second;
+    lastCellId_ = id;
   }
   Cell &cell = cells_[static_cast<std::size_t>(lastCellId_)];
   shape->indexCell_ = lastCellId_;
@@ -215,10 +206,9 @@ void ShapeIndex::queryLevel(int level, double minX, double minY, double maxX, do
         for (std::int64_t ix = bx; ix <= ex; ++ix) {
           if (!wanted(static_cast<double>(ix), static_cast<double>(iy)))
             continue;
-          auto it = cellOf_.find(CellKey{ix, iy, level});
-          if (it != cellOf_.end())
-            collect(cells_[static_cast<std::size_t>(it->second)], minX, minY, maxX, maxY, keys,
-                    filter);
+          const std::int32_t id = cellOf_.find(CellKey{ix, iy, level});
+          if (id >= 0)
+            collect(cells_[static_cast<std::size_t>(id)], minX, minY, maxX, maxY, keys, filter);
         }
     }
 }

@@ -2,9 +2,10 @@
 // costs about the number of shapes near it, not the size of the drawing.
 #pragma once
 
+#include "canvas/CellTable.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class TQShape;
@@ -87,14 +88,7 @@ private:
     int level;
     std::vector<Entry> entries; // in no order
   };
-  struct CellKey {
-    std::int64_t ix, iy;
-    int level;
-    bool operator==(const CellKey &o) const { return ix == o.ix && iy == o.iy && level == o.level; }
-  };
-  struct CellKeyHash {
-    std::size_t operator()(const CellKey &k) const noexcept;
-  };
+  using CellKey = CellTable::Key;
   struct Level {
     std::size_t entries = 0;
     std::vector<std::int32_t> cells;
@@ -108,7 +102,7 @@ private:
 
   double base_ = 1.0;
   std::vector<Cell> cells_;
-  std::unordered_map<CellKey, std::int32_t, CellKeyHash> cellOf_;
+  CellTable cellOf_;
   Level levels_[kLevels];
   std::vector<LooseEntry> loose_;
   CellKey lastCell_{0, 0, 0};

@@ -669,8 +669,9 @@ TEST(ShapesWiderThan, CountsEveryShapeWiderAndNoneOfTheSmallOnes) {
   };
   for (const double extent : {1.0, 10.0, 50.0, 500.0, 2000.0, 5999.0, 7000.0, 1e6}) {
     EXPECT_GE(m.Shapes.shapesWiderThan(extent), wider(extent)) << extent;
-    if (extent >= 500.0)
+    if (extent >= 500.0) {
       EXPECT_LE(m.Shapes.shapesWiderThan(extent), wider(extent / 2)) << extent;
+    }
   }
   // The long lines and the two without usable bounds (a coordinate not a number, or too far for
   // the index's cells), not the short ones.
