@@ -174,16 +174,17 @@ void ShapeIndex::queryLevel(int level, double minX, double minY, double maxX, do
   const bool addressable = std::fabs(x0) < kLargestCellNumber &&
                            std::fabs(x1) < kLargestCellNumber &&
                            std::fabs(y0) < kLargestCellNumber && std::fabs(y1) < kLargestCellNumber;
-  // The shapes of a cell have their bounds within it and the next cell up and to the right.
-  const auto wanted = [&](double cx, double cy) {
-    return !filter || filter(cx * size, cy * size, (cx + 2.0) * size, (cy + 2.0) * size);
+  // Whether the filter wants cells cx0..cx1 by cy0..cy1: their shapes have their bounds within
+  // them and the next cells up and to the right.
+  const auto wanted = [&](double cx0, double cy0, double cx1, double cy1) {
+    return !filter || filter(cx0 * size, cy0 * size, (cx1 + 2.0) * size, (cy1 + 2.0) * size);
   };
   if (!addressable || !(visits <= static_cast<double>(l.cells.size()))) {
     // Fewer cells exist than the rectangle spans: test each of them.
     for (std::int32_t id : l.cells) {
       const Cell &c = cells_[static_cast<std::size_t>(id)];
       const double cx = static_cast<double>(c.ix), cy = static_cast<double>(c.iy);
-      if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1 && wanted(cx, cy))
+      if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1 && wanted(cx, cy, cx, cy))
         collect(c, minX, minY, maxX, maxY, keys, filter);
     }
     return;
@@ -198,13 +199,13 @@ void ShapeIndex::queryLevel(int level, double minX, double minY, double maxX, do
   for (std::int64_t by = iy0; by <= iy1; by += block)
     for (std::int64_t bx = ix0; bx <= ix1; bx += block) {
       const std::int64_t ex = std::min(bx + block - 1, ix1), ey = std::min(by + block - 1, iy1);
-      if (filter && (ex > bx || ey > by) &&
-          !filter(static_cast<double>(bx) * size, static_cast<double>(by) * size,
-                  static_cast<double>(ex + 2) * size, static_cast<double>(ey + 2) * size))
+      if ((ex > bx || ey > by) && !wanted(static_cast<double>(bx), static_cast<double>(by),
+                                          static_cast<double>(ex), static_cast<double>(ey)))
         continue;
       for (std::int64_t iy = by; iy <= ey; ++iy)
         for (std::int64_t ix = bx; ix <= ex; ++ix) {
-          if (!wanted(static_cast<double>(ix), static_cast<double>(iy)))
+          const double cx = static_cast<double>(ix), cy = static_cast<double>(iy);
+          if (!wanted(cx, cy, cx, cy))
             continue;
           const std::int32_t id = cellOf_.find(CellKey{ix, iy, level});
           if (id >= 0)
