@@ -94,7 +94,8 @@ bool isValidUtf8(std::string_view bytes) {
 
 DxfTextCoding::DxfTextCoding(std::string_view acadVersion, std::string_view dwgCodePage) {
   const int release = releaseNumber(acadVersion);
-  r12_ = release > 0 && release <= 1009;
+  releaseNamed_ = release > 0;
+  r12_ = releaseNamed_ && release <= 1009;
   if (release >= 1021) {
     utf8_ = true;
     return;
@@ -118,9 +119,7 @@ DxfTextCoding::DxfTextCoding(std::string_view acadVersion, std::string_view dwgC
   }
 }
 
-QString decodeDxfEscapes(const QString &text, bool doubledBackslashes) {
-  if (!text.contains(QLatin1Char('\\')))
-    return text;
+qsizetype takeDxfEscape(const QString &text, qsizetype at, QString &out) {
   // The code unit of an escape at i, or -1 when none starts there.
   auto unitAt = [&](qsizetype i) -> int {
     if (i < 0 || i + 6 >= text.size())
@@ -144,43 +143,39 @@ QString decodeDxfEscapes(const QString &text, bool doubledBackslashes) {
     }
     return unit;
   };
+  const int unit = unitAt(at);
+  if (unit >= 0 && QChar::isHighSurrogate(static_cast<char32_t>(unit))) {
+    const int low = unitAt(at + 7);
+    if (low >= 0 && QChar::isLowSurrogate(static_cast<char32_t>(low))) {
+      out += QChar(static_cast<char16_t>(unit));
+      out += QChar(static_cast<char16_t>(low));
+      return 14;
+    }
+  } else if (unit >= 0x20 && !(unit >= 0x7F && unit < 0xA0) &&
+             !QChar::isSurrogate(static_cast<char32_t>(unit))) {
+    out += QChar(static_cast<char16_t>(unit));
+    return 7;
+  }
+  return 0;
+}
+
+QString decodeDxfEscapes(const QString &text) {
+  if (!text.contains(QLatin1Char('\\')))
+    return text;
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size();) {
-    const QChar c = text[i];
-    if (c != QLatin1Char('\\')) {
-      out += c;
-      ++i;
-      continue;
-    }
-    if (doubledBackslashes && i + 1 < text.size() && text[i + 1] == QLatin1Char('\\')) {
-      out += c;
-      i += 2;
-      continue;
-    }
-    const int unit = unitAt(i);
-    if (unit >= 0 && QChar::isHighSurrogate(static_cast<char32_t>(unit))) {
-      const int low = unitAt(i + 7);
-      if (low >= 0 && QChar::isLowSurrogate(static_cast<char32_t>(low))) {
-        out += QChar(static_cast<char16_t>(unit));
-        out += QChar(static_cast<char16_t>(low));
-        i += 14;
-        continue;
-      }
-    } else if (unit >= 0x20 && !(unit >= 0x7F && unit < 0xA0) &&
-               !QChar::isSurrogate(static_cast<char32_t>(unit))) {
-      out += QChar(static_cast<char16_t>(unit));
-      i += 7;
-      continue;
-    }
-    out += c; // no escape, or one left as written
-    ++i;
+    const qsizetype taken = text[i] == QLatin1Char('\\') ? takeDxfEscape(text, i, out) : 0;
+    if (taken == 0)
+      out += text[i++]; // no escape, or one left as written
+    else
+      i += taken;
   }
   return out;
 }
 
 QString DxfTextCoding::name(std::string_view bytes) const {
-  return r12_ ? decode(bytes) : decodeDxfEscapes(decode(bytes), false);
+  return r12_ ? decode(bytes) : decodeDxfEscapes(decode(bytes));
 }
 
 QString DxfTextCoding::decode(std::string_view bytes) const {
@@ -192,13 +187,13 @@ QString DxfTextCoding::decode(std::string_view bytes) const {
 }
 
 QString DxfTextCoding::value(std::string_view bytes) const {
-  if (!utf8_ && !declared_ && isValidUtf8(bytes))
+  if (!utf8_ && !declared_ && !releaseNamed_ && isValidUtf8(bytes))
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return decode(bytes);
 }
 
 QString DxfTextCoding::text(std::string_view bytes) const {
-  return decodeDxfEscapes(value(bytes), true);
+  return r12_ ? value(bytes) : decodeDxfEscapes(value(bytes));
 }
 
 } // namespace exchange

@@ -29,31 +29,36 @@ public:
   bool r12() const { return r12_; }
   // A layer or block name, its "\U+XXXX" escapes decoded unless the file is an R12 one.
   QString name(std::string_view bytes) const;
-  // A text value as it stands in the file, only decoded to text: in the file's code page when
-  // its header names one (a Turkish text of valid UTF-8 bytes, such as "ALAN \xDC\xB2" in
-  // ANSI_1254, is no UTF-8), else as UTF-8 when its bytes are valid UTF-8, as many writers put
-  // it into files that say nothing, else in the ANSI code page; so a text in the file's code
-  // page is never replaced by U+FFFD.
+  // A text value as it stands in the file, only decoded to text: in the code page the file's
+  // header names, else by its release: UTF-8 from AutoCAD 2007 on, the ANSI code page before,
+  // as GDAL and ezdxf read a file that names no code page (a Turkish text whose bytes happen
+  // to be valid UTF-8, such as "ALAN \xDC\xB2", is no UTF-8 there). Only a file that names no
+  // release either, as small programs write it with its entities alone, is taken as UTF-8 when
+  // its bytes are valid UTF-8, and in the ANSI code page when they are not; so a text in the
+  // file's code page is never replaced by U+FFFD.
   QString value(std::string_view bytes) const;
-  // The same with the escapes read: a doubled backslash stands for one backslash and every
-  // other "\U+XXXX" escape is decoded.
+  // The value of a TEXT entity: its backslashes are its own in every release ("C:\Files\Pier",
+  // "\\server\share"); only the "\U+XXXX" escapes of files after R12 are read.
   QString text(std::string_view bytes) const;
 
 private:
   QString decode(std::string_view bytes) const;
   bool utf8_ = false;
   bool r12_ = false;
-  bool declared_ = false; // the header names a code page known here
+  bool releaseNamed_ = false; // the header names a release, AC1009 or another
+  bool declared_ = false;     // the header names a code page known here
   // Set for a code page other than the ANSI one.
   std::shared_ptr<QStringDecoder> decoder_;
 };
 
-// Replaces each escape "\U+XXXX" (a backslash, "U+" and four hexadecimal digits: the UTF-16
-// code unit of a letter, as writers put letters that the file's code page lacks) by its
-// character; a surrogate pair written as two escapes gives one character. An escape of a control
-// character or of a surrogate without its partner stays as written. With doubledBackslashes,
-// "\\\\" stands for one backslash, which starts no escape.
-QString decodeDxfEscapes(const QString &text, bool doubledBackslashes);
+// Reads the escape "\U+XXXX" at `at` (a backslash, "U+" and four hexadecimal digits: the UTF-16
+// code unit of a letter, as writers put letters that the file's code page lacks): appends its
+// character to out and returns the length read, or 0 when no escape is read there. A surrogate
+// pair written as two escapes gives one character; an escape of a control character or of a
+// surrogate without its partner is not read.
+qsizetype takeDxfEscape(const QString &text, qsizetype at, QString &out);
+// The text with every escape that takeDxfEscape reads replaced by its character.
+QString decodeDxfEscapes(const QString &text);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);

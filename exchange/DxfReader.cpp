@@ -60,32 +60,76 @@ int AciToColor(int n) {
   return -1;
 }
 
-std::string StripMtextCodes(const std::string &text, bool keepDoubledBackslashes) {
-  static constexpr std::string_view codes = "ACFHKLOPQSTWfp";
-  std::string out;
+QString StripMtextCodes(const QString &text) {
+  QString out;
   out.reserve(text.size());
-  bool skipping = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      const char code = text[i + 1];
-      if (codes.find(code) != std::string_view::npos) {
-        skipping = true;
-        ++i;
-        continue;
-      }
-      if (code == '\\') {
-        out += keepDoubledBackslashes ? "\\\\" : "\\";
-        ++i;
-        continue;
-      }
-    }
-    if (skipping) {
-      if (c == ';' || c == ' ')
-        skipping = false;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
+      ++i; // a group's bounds; its text stays
       continue;
     }
-    out += c;
+    if (c != QLatin1Char('\\') || i + 1 == n) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const char16_t code = text[i + 1].unicode();
+    switch (code) {
+    case u'\\':
+    case u'{':
+    case u'}':
+      out += QChar(code);
+      i += 2;
+      continue;
+    case u'~': // a blank that does not break the line
+    case u'P': // a new paragraph
+    case u'N': // a new column
+    case u'X': // the line break of a dimension's text
+      out += QLatin1Char(' ');
+      i += 2;
+      continue;
+    case u'L': // underline, overline and strike-through on and off
+    case u'l':
+    case u'O':
+    case u'o':
+    case u'K':
+    case u'k':
+      i += 2;
+      continue;
+    case u'U':
+      if (const qsizetype taken = exchange::takeDxfEscape(text, i, out)) {
+        i += taken;
+        continue;
+      }
+      break;
+    case u'A': // alignment, colour, font, height, slant, tracking, width, paragraph: up to ";"
+    case u'C':
+    case u'c':
+    case u'F':
+    case u'f':
+    case u'H':
+    case u'Q':
+    case u'T':
+    case u'W':
+    case u'p':
+    case u'S': // a stacked fraction, whose parts stay: "\S1/2;", "\S1#2;", "\S1^2;" read "1/2"
+      if (const qsizetype end = text.indexOf(QLatin1Char(';'), i + 2); end >= 0) {
+        if (code == u'S') {
+          QString parts = text.mid(i + 2, end - i - 2);
+          out += parts.replace(QLatin1Char('#'), QLatin1Char('/'))
+                     .replace(QLatin1Char('^'), QLatin1Char('/'));
+        }
+        i = end + 1;
+        continue;
+      }
+      break;
+    default:
+      break;
+    }
+    out += c; // no code: the backslash stands as written
+    ++i;
   }
   return out;
 }
@@ -216,6 +260,14 @@ bool LineReader::rewind() {
 }
 
 bool LineReader::next(std::string_view &line) {
+  // Hands out a line of the buffer: trimmed, and as it stands for untrimmed().
+  auto handOut = [&](const char *from, std::size_t len) {
+    untrimmed_ = std::string_view(from, len);
+    if (!untrimmed_.empty() && untrimmed_.back() == '\r')
+      untrimmed_.remove_suffix(1);
+    line = trimmed(untrimmed_);
+    return true;
+  };
   for (;;) {
     if (pos_ < end_) {
       const char *from = buf_.get() + pos_;
@@ -227,24 +279,23 @@ bool LineReader::next(std::string_view &line) {
           skippingRest_ = false;
           continue;
         }
-        line = trimmed(std::string_view(from, std::min(len, maxLine_)));
-        return true;
+        return handOut(from, std::min(len, maxLine_));
       }
       if (skippingRest_) {
         pos_ = end_;
       } else if (end_ - pos_ >= maxLine_) {
         // A line longer than the limit keeps its first bytes; the rest up to its line feed goes.
-        line = trimmed(std::string_view(from, maxLine_));
         pos_ = end_;
         skippingRest_ = true;
-        return true;
+        return handOut(from, maxLine_);
       }
     }
     if (eof_) {
       if (pos_ < end_ && !skippingRest_) {
-        line = trimmed(std::string_view(buf_.get() + pos_, end_ - pos_));
+        const char *from = buf_.get() + pos_;
+        const std::size_t len = end_ - pos_;
         pos_ = end_;
-        return true;
+        return handOut(from, len);
       }
       return false;
     }
@@ -497,6 +548,16 @@ bool Importer::charge(std::int64_t bytes) {
 bool Importer::roomForPoint(std::size_t count) {
   // The working list of a record's points, grown by doubling, and the points kept of it.
   const auto working = static_cast<std::int64_t>(count + 1) * kWorkingPointBytes;
+  if (stopped_ || working > limits_.memoryBudget - used_) {
+    stopped_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool Importer::roomForText(std::size_t bytes) {
+  // The bytes read and the text they become, of two bytes a letter.
+  const auto working = 3 * static_cast<std::int64_t>(bytes);
   if (stopped_ || working > limits_.memoryBudget - used_) {
     stopped_ = true;
     return false;

@@ -16,10 +16,12 @@ void TrimDxfValue(std::string &value);
 // The colour of a DXF colour number (0x00BBGGRR), or -1 when the number has no colour of its
 // own (ByBlock, ByLayer, out of range).
 int AciToColor(int n);
-// The text of an MTEXT value without its formatting codes; works on bytes, so UTF-8 passes.
-// With keepDoubledBackslashes a doubled backslash stays doubled, so that a later decoding of
-// "\\U+XXXX" escapes can still tell it from one that starts an escape.
-std::string StripMtextCodes(const std::string &text, bool keepDoubledBackslashes = false);
+// The text of an MTEXT value, decoded, without its formatting codes: a group's braces and codes
+// go and its text stays ("{\fArial|b0;Kıyı}" reads "Kıyı"); a code with an argument ends at
+// its ";"; a break ("\P", "\N", "\X") and the blank "\~" read as a blank; "\\", "\{" and "\}"
+// are those characters; "\U+XXXX" is its letter; a backslash that starts no code stands as
+// written.
+QString StripMtextCodes(const QString &text);
 
 namespace exchange {
 

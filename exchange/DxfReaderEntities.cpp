@@ -261,6 +261,7 @@ void Importer::readText(bool mtext) {
   layer.assign("0");
   double x = 0, y = 0, height = 2.5, angle = 0;
   text_.clear();
+  bool ended = false; // a group 1 ended the text; another one starts it anew
   readGroups([&](std::int32_t code, std::string_view v) {
     switch (code) {
     case 8:
@@ -279,26 +280,33 @@ void Importer::readText(bool mtext) {
       angle = toReal(v);
       break;
     case 1:
-      text_.assign(v);
+    case 3:
+      // A long MTEXT comes in pieces, all but the last in group 3; the blanks at a piece's ends
+      // are the text's own.
+      if (ended || (!mtext && code == 1))
+        text_.clear();
+      ended = code == 1;
+      if (!mtext) {
+        if (code == 1)
+          text_.assign(v);
+      } else if (roomForText(text_.size() + in_.untrimmed().size())) {
+        text_.append(in_.untrimmed());
+      }
       break;
     default:
       break;
     }
   });
-  if (text_.empty())
+  if (stopped_)
     return;
-  // An R12 file has neither MTEXT formatting codes nor escapes: its TEXT values are read as
-  // they stand, so that "C:\Files\Pier" or a typed "\P" comes back as it was written.
-  const bool asWritten = !mtext && coding_.r12();
-  // Doubled backslashes stay doubled until the text decoding, which also reads the escapes.
-  const std::string plain = asWritten ? text_ : StripMtextCodes(text_, true);
-  if (plain.empty())
+  const QString shown =
+      mtext ? StripMtextCodes(coding_.value(text_)).trimmed() : coding_.text(text_);
+  if (shown.isEmpty())
     return;
   const int slot = layerSlot(layer);
   if (slot < 0)
     return;
-  auto s = std::make_unique<TQText>(x, y, asWritten ? coding_.value(plain) : coding_.text(plain),
-                                    -1, slot);
+  auto s = std::make_unique<TQText>(x, y, shown, -1, slot);
   s->PenFg = slots_[static_cast<std::size_t>(slot)].pen;
   s->Height = height > 0.1 ? height : 2.5;
   s->FontName = QStringLiteral("Arial");

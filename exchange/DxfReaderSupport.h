@@ -35,6 +35,9 @@ public:
   // Skips a UTF-8 byte-order mark; false when the first read failed.
   bool start();
   bool next(std::string_view &line);
+  // The line last handed out as it stands, only its line end taken off: the blanks at the ends
+  // of a piece of a long text are part of the text.
+  std::string_view untrimmed() const { return untrimmed_; }
   // Back to the first byte after the byte-order mark.
   bool rewind();
   bool failed() const { return failed_; }
@@ -48,6 +51,7 @@ private:
   std::size_t maxLine_;
   std::size_t size_;
   std::unique_ptr<char[]> buf_; // left uninitialised: only bytes read are looked at
+  std::string_view untrimmed_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t dataStart_ = 0;
@@ -143,6 +147,8 @@ private:
   // False (and the import stops) when one more value in a working list of count values would
   // not fit.
   bool roomForPoint(std::size_t count);
+  // False (and the import stops) when a text being read of this many bytes would not fit.
+  bool roomForText(std::size_t bytes);
 
   // ---- Staging
   int layerSlot(std::string_view dxfName);

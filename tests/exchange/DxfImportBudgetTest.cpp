@@ -1,6 +1,7 @@
 // Hostile DXF files: small files that would take memory without bound (bare records, many
-// references to a large block, endless vertex lists, a layer per entity, a huge block) stop at
-// the import's budget, keep what was read before and say why; a binary DXF is named as such.
+// references to a large block, endless vertex lists or text pieces, a layer per entity, a huge
+// block) stop at the import's budget, keep what was read before and say why; a binary DXF is named
+// as such.
 #include "DxfImportTestSupport.h"
 #include "canvas/TarvikCanvas.h"
 #include "exchange/DxfReaderSupport.h"
@@ -51,6 +52,10 @@ TEST(DxfImportBudget, HostileFilesStopAtTheBudgetAndKeepWhatCameBefore) {
       {"spline points", entitiesFile("0\nLINE\n0\nSPLINE\n" + repeated("10\n1\n20\n2\n", 300000)),
        std::int64_t{4} << 20, 1},
       {"spline y values alone", entitiesFile("0\nLINE\n0\nSPLINE\n" + repeated("20\n2\n", 600000)),
+       std::int64_t{4} << 20, 1},
+      // One MTEXT whose pieces alone outgrow the budget.
+      {"endless text pieces",
+       entitiesFile("0\nLINE\n0\nMTEXT\n" + repeated("3\n" + std::string(250, 'x') + "\n", 20000)),
        std::int64_t{4} << 20, 1},
       // A layer of its own for every entity.
       {"layers", entitiesFile([] {

@@ -55,15 +55,27 @@ TEST(DxfImportCoding, NamesAndTextsFollowTheFilesVersionAndCodePage) {
       {"", "", "K\xDD\xDE", "\xF0\xFE\xFD", QString::fromUtf8("KİŞ"), QString::fromUtf8("ğşı")},
       {"AC1015", "ANSI_9999", "K\xDD\xDE", "\xF0\xFE\xFD", QString::fromUtf8("KİŞ"),
        QString::fromUtf8("ğşı")},
-      // Letters outside the code page written as escapes, in names and texts; in a text a
-      // doubled backslash is one backslash and starts no escape.
+      // Letters outside the code page written as escapes, in names and texts; a TEXT's
+      // backslashes are its own, so a doubled one is two backslashes.
       {"AC1015", "ANSI_1254", "Katman_\\U+011f\xFC", "\\U+0130stanbul \\\\U+00E7 \\U+00e7",
-       QString::fromUtf8("Katman_ğü"), QString::fromUtf8("İstanbul \\U+00E7 ç")},
+       QString::fromUtf8("Katman_ğü"), QString::fromUtf8("İstanbul \\ç ç")},
       {"AC1032", "", "\\U+015Eamand\\U+0131ra", "\\U+D83D\\U+DE00 \\U+D83D",
        QString::fromUtf8("Şamandıra"), QString::fromUtf8("😀 \\U+D83D")},
-      // UTF-8 texts in an old file that names no code page, as many writers put them, stay
-      // UTF-8.
-      {"AC1015", "", "A",
+      // A file that names its release but no code page: the release decides, as it does for
+      // GDAL and ezdxf. Before AutoCAD 2007 that is the ANSI code page, even where the bytes
+      // happen to be valid UTF-8.
+      {"AC1015", "", "A", "ALAN \xDC\xB2", QStringLiteral("A"), QString::fromUtf8("ALAN Ü²")},
+      {"AC1009", "", "A",
+       "\xC3\xA7"
+       "ay",
+       QStringLiteral("A"), QString::fromUtf8("Ã§ay")},
+      {"AC1032", "", "A",
+       "\xC3\xA7"
+       "ay",
+       QStringLiteral("A"), QString::fromUtf8("çay")},
+      // Only a file that names no release is taken as UTF-8 when its bytes are valid UTF-8, as
+      // the small programs that write the entities alone put them.
+      {"", "", "A",
        "\xC3\xA7"
        "ay",
        QStringLiteral("A"), QString::fromUtf8("çay")},
@@ -94,10 +106,11 @@ TEST(DxfImportCoding, NamesAndTextsFollowTheFilesVersionAndCodePage) {
   }
 }
 
-// R12 knows neither MTEXT formatting codes nor "\U+XXXX" escapes: its writers, our own export
-// among them, write a TEXT as it was typed and GDAL and ezdxf read it so. Files of release 13 and
-// later (and those that name no release) keep the escapes their writers use; an MTEXT, which
-// only release 13 and later have, keeps its codes and escapes wherever it stands.
+// A TEXT's backslashes are its own in every release, as GDAL and ezdxf read them. R12 knows no
+// "\U+XXXX" escapes either: its writers, our own export among them, write a TEXT as it was
+// typed. Files of release 13 and later (and those that name no release) have the escapes their
+// writers use; an MTEXT, which only release 13 and later have, keeps its codes and escapes
+// wherever it stands.
 TEST(DxfImportCoding, TextsOfAnR12FileStandAsWritten) {
   const struct Case {
     const char *version;
@@ -110,8 +123,11 @@ TEST(DxfImportCoding, TextsOfAnR12FileStandAsWritten) {
        QStringLiteral("\\U+00E9 \\P a\\\\b {\\fArial;x} m^2 50%%d")},
       {"AC1006", "TEXT", "\\U+00E9", QStringLiteral("\\U+00E9")},
       {"AC1009", "MTEXT", "\\U+00E9 a\\\\b", QString::fromUtf8("é a\\b")},
-      {"AC1012", "TEXT", "\\U+00E9 a\\\\b", QString::fromUtf8("é a\\b")},
-      {"AC1018", "TEXT", "\\U+011F\\P x", QString::fromUtf8("ğx")},
+      {"AC1012", "TEXT", "\\U+00E9 a\\\\b", QString::fromUtf8("é a\\\\b")},
+      {"AC1018", "TEXT", "\\U+011F\\P x C:\\Files", QString::fromUtf8("ğ\\P x C:\\Files")},
+      {"AC1032", "TEXT", "\\\\server\\share {\\fArial;x}",
+       QStringLiteral("\\\\server\\share {\\fArial;x}")},
+      {"AC1018", "MTEXT", "\\U+011F\\P x", QString::fromUtf8("ğ  x")},
       {"", "TEXT", "\\U+00E9", QString::fromUtf8("é")},
   };
   for (const Case &c : cases) {

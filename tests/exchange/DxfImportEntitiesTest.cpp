@@ -304,35 +304,40 @@ TEST(DxfImportEntities, PointsTakeTheirLayersPen) {
 TEST(DxfImportEntities, Texts) {
   const struct {
     const char *groups;
-    const char16_t *text; // null: no shape
+    const char16_t *text;  // null: no shape
+    const char16_t *mtext; // the same groups in an MTEXT
     double height;
   } cases[] = {
-      {"1\nHello\n", u"Hello", 2.5},
-      {"1\nA\n40\n0\n", u"A", 2.5},
-      {"1\nA\n40\n-3\n", u"A", 2.5},
-      {"1\nA\n40\n0.1\n", u"A", 2.5},
-      {"1\nA\n40\n0.11\n", u"A", 0.11},
-      {"1\nfirst\n1\nsecond\n", u"second", 2.5},
-      {"1\n   \n", nullptr, 0},
-      {"1\n  padded  \n", u"padded", 2.5},
-      {"1\n\\P\n", nullptr, 0},
-      {"1\n{\\fArial|b0;Word}\n", u"{Word}", 2.5},
-      {"3\nLEADING PIECE \n1\ntail\n", u"tail", 2.5},
-      {"1\nCaf\xC3\xA9 \xC3\x87\xC4\xB1\n", u"Café Çı", 2.5},
+      {"1\nHello\n", u"Hello", u"Hello", 2.5},
+      {"1\nA\n40\n0\n", u"A", u"A", 2.5},
+      {"1\nA\n40\n-3\n", u"A", u"A", 2.5},
+      {"1\nA\n40\n0.1\n", u"A", u"A", 2.5},
+      {"1\nA\n40\n0.11\n", u"A", u"A", 0.11},
+      {"1\nfirst\n1\nsecond\n", u"second", u"second", 2.5},
+      {"1\n   \n", nullptr, nullptr, 0},
+      {"1\n  padded  \n", u"padded", u"padded", 2.5},
+      // A TEXT has no codes; an MTEXT of a paragraph break alone shows nothing.
+      {"1\n\\P\n", u"\\P", nullptr, 2.5},
+      {"1\n{\\fArial|b0;Word}\n", u"{\\fArial|b0;Word}", u"Word", 2.5},
+      // An MTEXT's pieces, blanks at their ends included; a TEXT has only its group 1.
+      {"3\nLEADING PIECE \n1\ntail\n", u"tail", u"LEADING PIECE tail", 2.5},
+      {"3\nA\n3\n B\n1\nC \n", u"C", u"A BC", 2.5},
+      {"1\nCaf\xC3\xA9 \xC3\x87\xC4\xB1\n", u"Café Çı", u"Café Çı", 2.5},
       // Not UTF-8: the file's code page, here the ANSI one, rather than a replacement character.
-      {"1\nCaf\xE9 \xFE\n", u"Café ş", 2.5},
+      {"1\nCaf\xE9 \xFE\n", u"Café ş", u"Café ş", 2.5},
   };
   for (const char *kind : {"TEXT", "MTEXT"}) {
     for (const auto &c : cases) {
       DrawingModel m;
       import(m, entitiesFile("0\n" + std::string(kind) + "\n62\n1\n" + c.groups));
-      if (!c.text) {
-        EXPECT_EQ(m.ShapeCount, 0) << c.groups;
+      const char16_t *want = std::string(kind) == "TEXT" ? c.text : c.mtext;
+      if (!want) {
+        EXPECT_EQ(m.ShapeCount, 0) << kind << " " << c.groups;
         continue;
       }
       const auto *t = shapeAt<TQText>(m, 0);
-      ASSERT_NE(t, nullptr) << c.groups;
-      EXPECT_EQ(t->DisplayText, QString::fromUtf16(c.text)) << c.groups;
+      ASSERT_NE(t, nullptr) << kind << " " << c.groups;
+      EXPECT_EQ(t->DisplayText, QString::fromUtf16(want)) << kind << " " << c.groups;
       EXPECT_EQ(t->Text, t->DisplayText);
       EXPECT_DOUBLE_EQ(t->Height, c.height) << c.groups;
       EXPECT_EQ(layerName(m, t->Layer), "_dxf_0");

@@ -51,64 +51,71 @@ TEST(DxfReadRules, TrimmingTakesBlanksTabsAndCarriageReturnsFromBothEnds) {
   }
 }
 
+// An MTEXT's codes go and every letter typed stays: a group's codes go and its text stays, a
+// code with an argument ends at its ";", every other code takes only itself.
 TEST(DxfReadRules, MtextCodesAreStripped) {
   const struct {
-    const char *in;
+    const char *in; // UTF-8
     const char *out;
   } cases[] = {
       {"plain", "plain"},
-      // A font code and its argument go up to the semicolon; the braces stay.
-      {"{\\fArial|b0|i0|c0|p34;Word}", "{Word}"},
-      // A blank in the font name ends the skip there.
-      {"{\\fArial Narrow|b0;Word}", "{Narrow|b0;Word}"},
-      {"\\H2.5x;Big", "Big"},
-      {"\\C1;Red", "Red"},
-      // Codes without an argument skip up to the next blank or semicolon as well.
-      {"\\Pword rest", "rest"},
-      {"\\P", ""},
-      {"\\LUnder; x", " x"},
-      {"a\\\\b", "a\\b"},
-      {"\\fA\\\\b;c", "\\c"},
-      {"\\1x", "\\1x"},
-      {"a\\~b", "a\\~b"},
-      {"\\U+00E9", "\\U+00E9"},
+      {"{\\fArial|b0|i0|c162|p34;K\xC4\xB1y\xC4\xB1} yap\xC4\xB1s\xC4\xB1",
+       "K\xC4\xB1y\xC4\xB1 yap\xC4\xB1s\xC4\xB1"},
+      // A blank in the font name does not end the code: only its ";" does.
+      {"{\\fArial Narrow|b0;Word}", "Word"},
+      {"{\\H2x;{\\C1;in}out} after", "inout after"},
+      {"\\A1;\\H2.5x;\\W0.8;\\Q15;\\T1.1;\\c255;\\pxi-3,l3;\\FTxt;Big", "Big"},
+      // Breaks and the blank that does not break read as blanks.
+      {"Line one\\PLine two", "Line one Line two"},
+      {"a\\Nb\\Xc", "a b c"},
+      {"\\Pword rest", " word rest"},
+      {"Şile\\~İskelesi", "Şile İskelesi"},
+      // Codes without an argument take only themselves.
+      {"\\LUnder\\l; x \\Oover\\o \\Kstruck\\k", "Under; x over struck"},
+      // The characters a backslash makes plain.
+      {"a\\\\b \\{x\\}", "a\\b {x}"},
+      {"\\fA\\\\b;c", "c"},
+      // Stacked fractions keep their parts.
+      {"1\\S1/2;\" 3\\S3#4; \\S1^2;", "11/2\" 33/4 1/2"},
+      // Escapes are read, but not after a backslash made plain.
+      {"caf\\U+00E9 \\\\U+00E9 \\U+D83D\\U+DE00", "café \\U+00E9 😀"},
+      // A backslash that starts no code, or a code that never ends, stands as written.
+      {"\\1x \\z C:\\temp", "\\1x \\z C:\\temp"},
+      {"\\U+00E", "\\U+00E"},
+      {"\\H2.5x no end", "\\H2.5x no end"},
       {"ab\\", "ab\\"},
-      {"\\fArial;Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"", ""},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(StripMtextCodes(c.in), c.out) << "input '" << c.in << "'";
+    EXPECT_EQ(StripMtextCodes(QString::fromUtf8(c.in)).toStdString(), c.out)
+        << "input '" << c.in << "'";
 }
 
 // "\U+XXXX" escapes: only a whole one is read; a control character or a surrogate without its
-// partner stays as written, and so does the escape after a doubled backslash in a text.
+// partner stays as written.
 TEST(DxfReadRules, UnicodeEscapesAreDecodedWhenWhole) {
   const struct {
     const char *in;
-    bool text;
     const char *out; // UTF-8
   } cases[] = {
-      {"a\\U+00E9b", false,
-       "a\xC3\xA9"
-       "b"},
-      {"\\U+00e9\\U+011F", false, "\xC3\xA9\xC4\x9F"},
-      {"\\U+00E", false, "\\U+00E"},
-      {"\\U+00EZ", false, "\\U+00EZ"},
-      {"\\u+00E9", false, "\\u+00E9"},
-      {"\\U00E9", false, "\\U00E9"},
-      {"\\U+0007x", false, "\\U+0007x"},
-      {"\\U+0000", false, "\\U+0000"},
-      {"\\U+DE00\\U+D83D", false, "\\U+DE00\\U+D83D"},
-      {"\\U+D83D\\U+DE00", false, "\xF0\x9F\x98\x80"},
-      {"\\\\U+00E9", false, "\\\xC3\xA9"},
-      {"\\\\U+00E9", true, "\\U+00E9"},
-      {"a\\\\\\U+00E9", true, "a\\\xC3\xA9"},
-      {"end\\", true, "end\\"},
+      {"a\\U+00E9b", "a\xC3\xA9"
+                     "b"},
+      {"\\U+00e9\\U+011F", "\xC3\xA9\xC4\x9F"},
+      {"\\U+00E", "\\U+00E"},
+      {"\\U+00EZ", "\\U+00EZ"},
+      {"\\u+00E9", "\\u+00E9"},
+      {"\\U00E9", "\\U00E9"},
+      {"\\U+0007x", "\\U+0007x"},
+      {"\\U+0000", "\\U+0000"},
+      {"\\U+DE00\\U+D83D", "\\U+DE00\\U+D83D"},
+      {"\\U+D83D\\U+DE00", "\xF0\x9F\x98\x80"},
+      // Backslashes are no escapes of their own outside an MTEXT.
+      {"\\\\U+00E9", "\\\xC3\xA9"},
+      {"end\\", "end\\"},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(exchange::decodeDxfEscapes(QString::fromUtf8(c.in), c.text), QString::fromUtf8(c.out))
-        << c.in << " text " << c.text;
-  // A doubled backslash survives the MTEXT filter for the decoding when asked to.
-  EXPECT_EQ(StripMtextCodes("a\\\\U+00E9", true), "a\\\\U+00E9");
+    EXPECT_EQ(exchange::decodeDxfEscapes(QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
+        << c.in;
 }
 
 } // namespace
