@@ -25,8 +25,6 @@ public:
   DxfTextCoding(std::string_view acadVersion, std::string_view dwgCodePage);
 
   bool utf8() const { return utf8_; }
-  // The header names release 12 or an older one: no escapes, no formatting codes.
-  bool r12() const { return r12_; }
   // A layer or block name, its "\U+XXXX" escapes decoded unless the file is an R12 one.
   QString name(std::string_view bytes) const;
   // A text value as it stands in the file, only decoded to text: in the code page the file's

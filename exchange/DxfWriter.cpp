@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
+#include <QStringList>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -197,6 +198,8 @@ private:
     out_.pair("30", "0.0");
     out_.real("40", height);
     out_.pair("1", dxfTextValue(t.DisplayText));
+    if (!fitsDxfCodePage(t.DisplayText))
+      ++summary_.textsChanged;
     if (t.Angle != 0)
       out_.real("50", t.Angle);
   }
@@ -281,6 +284,27 @@ std::string dxfTextValue(const QString &text) {
     value += (c < 0x20 && c != '\t') || c == 0x7F ? ' ' : static_cast<char>(c);
   }
   return value;
+}
+
+bool fitsDxfCodePage(const QString &text) {
+  for (const QChar c : text)
+    if (c.isSurrogate() ||
+        (platform::unicodeToWindows1254(c.unicode()) == '?' && c != QLatin1Char('?')))
+      return false;
+  return true;
+}
+
+QString dxfExportNotice(const DxfExportSummary &summary) {
+  QStringList lines;
+  if (summary.skippedNonFinite > 0)
+    lines << QStringLiteral("DXF export: %1 shapes were left out because a coordinate or size "
+                            "of theirs is not a finite number.")
+                 .arg(summary.skippedNonFinite);
+  if (summary.textsChanged > 0)
+    lines << QStringLiteral("DXF export: %1 texts were changed: letters that the ANSI code page "
+                            "(Windows-1254) lacks were written as \"?\".")
+                 .arg(summary.textsChanged);
+  return lines.join(QLatin1Char('\n'));
 }
 
 bool writeDxf(const DrawingModel &model, const DxfSink &sink, DxfExportSummary *summary) {
@@ -416,11 +440,8 @@ int TTarvikCanvas::DXFSave(const QString &fileName) {
       dxfSaveFailure_ = platform::pathText(summary.failure);
       return 0;
     }
-    if (summary.skippedNonFinite > 0)
-      platform::ShowMessage(
-          QStringLiteral("DXF export: %1 shapes were left out because a coordinate or size "
-                         "of theirs is not a finite number.")
-              .arg(summary.skippedNonFinite));
+    if (const QString notice = exchange::dxfExportNotice(summary); !notice.isEmpty())
+      platform::ShowMessage(notice);
     return 1;
   } catch (const std::exception &e) {
     dxfSaveFailure_ = platform::pathText(e.what());

@@ -20,6 +20,8 @@ struct DxfExportSummary {
   // Visible shapes of a written kind left out because a value to write was not finite: an
   // "inf" or "nan" in the file would make every reader refuse it.
   std::int64_t skippedNonFinite = 0;
+  // Texts written with "?" in place of letters that the ANSI code page lacks ("Ωmega").
+  std::int64_t textsChanged = 0;
   // Why the export failed (the file's name and the system's words); empty when it did not.
   std::string failure;
 };
@@ -54,5 +56,12 @@ std::vector<std::string> dxfLayerNames(const std::vector<QString> &canvasNames);
 // was written. The "^" and "%%" control codes ("m^2", "50%%d") are left as typed too: other
 // readers show them as the codes they are.
 std::string dxfTextValue(const QString &text);
+// True when the ANSI code page holds every character of the text, so that dxfTextValue writes
+// no "?" in place of one.
+bool fitsDxfCodePage(const QString &text);
+
+// What the export command says of an export that had to change or leave out shapes; empty when
+// it wrote everything as drawn.
+QString dxfExportNotice(const DxfExportSummary &summary);
 
 } // namespace exchange

@@ -346,9 +346,39 @@ TEST(DxfExport, TextsAreWrittenInTheAnsiCodePage) {
   TempDir dir;
   TTarvikCanvas canvas;
   add(canvas, std::make_unique<TQText>(0, 0, QStringLiteral("Şile İskele € 水"), -1, 0));
+  testsupport::ScriptedDialogs dialogs;
+  dialogs.answer(mrOk);
   const Lines lines = entityLines(exported(canvas, dir));
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[13], "\xDEile \xDDskele \x80 ?");
+  EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+// Texts with letters that Windows-1254 lacks are counted, each once however many such letters
+// it holds; a typed "?" and every letter of the code page change nothing.
+TEST(DxfExport, TextsWithLettersOutsideTheCodePageAreCounted) {
+  const struct {
+    const char *text; // UTF-8
+    bool changed;
+  } cases[] = {
+      {"Ωmega", true},     {"ΩΩ 水 €", true},
+      {"😀", true},         {"Şile İskelesi ğüşıöç ÇĞÖÜ € ² ° ±", false},
+      {"what? ??", false}, {"C:\\Files \\U+03A9 \\P", false},
+      {"", false},
+  };
+  int changed = 0;
+  DrawingModel m;
+  for (const auto &c : cases) {
+    EXPECT_EQ(exchange::fitsDxfCodePage(QString::fromUtf8(c.text)), !c.changed) << c.text;
+    add(m, std::make_unique<TQText>(0, 0, QString::fromUtf8(c.text), -1, 0));
+    changed += c.changed ? 1 : 0;
+  }
+  // Hidden texts are not written and so not counted.
+  add(m, std::make_unique<TQText>(0, 0, QStringLiteral("Ωmega"), -1, 0)).Visible = false;
+  exchange::DxfExportSummary summary;
+  exchange::buildDxfText(m, &summary);
+  EXPECT_EQ(summary.textsChanged, changed);
+  EXPECT_EQ(summary.entities, std::int64_t(std::size(cases)));
 }
 
 TEST(DxfExport, ShapesWithNonFiniteValuesAreLeftOutAndCounted) {
@@ -379,26 +409,49 @@ TEST(DxfExport, ShapesWithNonFiniteValuesAreLeftOutAndCounted) {
   EXPECT_EQ(countOf(text, "\nTEXT\n"), 1);
 }
 
-TEST(DxfExport, TheCommandTellsHowManyShapesWereLeftOut) {
+TEST(DxfExport, TheCommandTellsHowManyShapesWereLeftOutAndTextsChanged) {
+  const QString leftOut = QStringLiteral("DXF export: 2 shapes were left out because a coordinate "
+                                         "or size of theirs is not a finite number.");
+  const QString changed = QStringLiteral("DXF export: 3 texts were changed: letters that the ANSI "
+                                         "code page (Windows-1254) lacks were written as \"?\".");
+  const struct {
+    bool nonFinite;
+    bool outsideCodePage;
+    QString message; // empty: none
+  } cases[] = {
+      {true, false, leftOut},
+      {false, true, changed},
+      {true, true, leftOut + "\n" + changed},
+      // A drawing written as drawn is exported without a word.
+      {false, false, {}},
+  };
   TempDir dir;
-  TTarvikCanvas canvas;
-  canvas.DrawLine(0, 0, 1, 1, 0);
-  const auto nanLine = canvas.DrawLine(0, std::numeric_limits<double>::quiet_NaN(), 1, 1, 0);
-  const auto infCircle = canvas.DrawCircle(0, 0, std::numeric_limits<double>::infinity(), 0);
-  testsupport::ScriptedDialogs dialogs;
-  dialogs.answer(mrOk);
-  const std::string path = dir.file("out.dxf");
-  ASSERT_EQ(canvas.DXFSave(QString::fromStdString(path)), 1);
-  ASSERT_EQ(dialogs.messages().size(), 1u);
-  EXPECT_EQ(dialogs.messages()[0].text,
-            QStringLiteral("DXF export: 2 shapes were left out because a coordinate or size of "
-                           "theirs is not a finite number."));
-  EXPECT_EQ(countOf(testsupport::readFile(path), "\nLINE\n"), 1);
-  // A drawing with nothing left out is exported without a word.
-  canvas.ShapeDelete(nanLine);
-  canvas.ShapeDelete(infCircle);
-  EXPECT_EQ(canvas.DXFSave(QString::fromStdString(path)), 1);
-  EXPECT_EQ(dialogs.messages().size(), 1u);
+  for (const auto &c : cases) {
+    TTarvikCanvas canvas;
+    canvas.DrawLine(0, 0, 1, 1, 0);
+    if (c.nonFinite) {
+      canvas.DrawLine(0, std::numeric_limits<double>::quiet_NaN(), 1, 1, 0);
+      canvas.DrawCircle(0, 0, std::numeric_limits<double>::infinity(), 0);
+    }
+    canvas.TextAdd(0, QStringLiteral("Şile"), 0, 0, 0);
+    if (c.outsideCodePage)
+      for (const char *t : {"Ωmega", "水深", "α β γ"})
+        canvas.TextAdd(0, QString::fromUtf8(t), 0, 0, 0);
+    testsupport::ScriptedDialogs dialogs;
+    if (!c.message.isEmpty())
+      dialogs.answer(mrOk);
+    const std::string path = dir.file("out.dxf");
+    ASSERT_EQ(canvas.DXFSave(QString::fromStdString(path)), 1);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
+    } else {
+      ASSERT_EQ(dialogs.messages().size(), 1u) << c.message.toStdString();
+      EXPECT_EQ(dialogs.messages()[0].text, c.message);
+    }
+    const std::string file = testsupport::readFile(path);
+    EXPECT_EQ(countOf(file, "\nLINE\n"), 1);
+    EXPECT_EQ(countOf(file, "\nTEXT\n"), c.outsideCodePage ? 4 : 1);
+  }
 }
 
 TEST(DxfExport, NonFiniteViewWindowWritesTheDefaultExtents) {
