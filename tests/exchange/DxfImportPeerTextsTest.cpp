@@ -164,9 +164,12 @@ Readings readAll(const TempDir &dir) {
   const std::string labels = dir.file("labels.geojson");
   const std::string ogrDxf = dir.file("ogr2ogr.dxf");
   const std::string back = dir.file("back.geojson");
-  writeFile(
-      labels,
-      QJsonDocument(QJsonObject{{"type", "FeatureCollection"}, {"features", features}}).toJson());
+  if (!writeFile(labels,
+                 QJsonDocument(QJsonObject{{"type", "FeatureCollection"}, {"features", features}})
+                     .toJson())) {
+    out.failure = "cannot write " + labels;
+    return out;
+  }
   for (const auto &[from, to, format] :
        {std::tuple{labels, ogrDxf, "DXF"}, std::tuple{ogrDxf, back, "GeoJSON"}}) {
     const ProcessResult r = runProcess(QStringLiteral("ogr2ogr"),
@@ -177,10 +180,10 @@ Readings readAll(const TempDir &dir) {
       return out;
     }
   }
-  QFile gdalFile(QString::fromStdString(back));
-  gdalFile.open(QIODevice::ReadOnly);
   std::vector<QString> gdal;
-  for (const QJsonValue &f : QJsonDocument::fromJson(gdalFile.readAll())["features"].toArray())
+  const QJsonDocument gdalRead =
+      QJsonDocument::fromJson(QByteArray::fromStdString(testsupport::readFile(back)));
+  for (const QJsonValue &f : gdalRead["features"].toArray())
     gdal.push_back(f["properties"]["Text"].toString());
 
   std::size_t e = 0, g = 0;
