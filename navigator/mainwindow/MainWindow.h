@@ -100,6 +100,7 @@ public:
   TTarvikSerialGPS *sounderPort() const override { return ZSENSOR; }
   QTimer *mapTimer() const override { return tMap; }
   QTimer *echogramTimer() const override { return tEchogram; }
+  void postStatusMessage(const QString &text) override { PostStatusMessage(text, false); }
   bool turkishMessages() const override;
   void setMonitorEcho(bool on) override { MonitorEcho = on; }
   void saveCommand(QObject *Sender) override { Save1Click(Sender); }

@@ -7,6 +7,7 @@
 
 class QMainWindow;
 class QObject;
+class QString;
 class QTimer;
 class QWidget;
 class TTarvikCanvas;
@@ -31,6 +32,8 @@ public:
   virtual QTimer *mapTimer() const = 0;
   virtual QTimer *echogramTimer() const = 0;
 
+  // Shows a note in the status bar and the message window (not in the event log).
+  virtual void postStatusMessage(const QString &text) = 0;
   // The offsets and profile messages are shown in Turkish.
   virtual bool turkishMessages() const = 0;
   // Copy the sensor lines into the settings window's monitor memos, or stop doing so.

@@ -5,6 +5,7 @@
 #include "navigator/shared/MainWindowServices.h"
 #include "navigator/shared/MessageWindow.h"
 #include "navigator/soundvelocity/SvpGraphWindow.h"
+#include "navigator/soundvelocity/SvpMemoFiles.h"
 #include "navigator/windows/OffsetsWindow.h"
 #include "platform/Abort.h"
 #include "platform/CodePage.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -440,14 +442,26 @@ void TfSVP::bGraphClick() {
 
 void TfSVP::SaveDatedMemos() {
   std::string failures;
+  QStringList kept;
   const auto &names = MemoNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     try {
-      platform::saveStringsToFile(*list(i), datedMemoPath(names[i]));
+      const std::string path = datedMemoPath(names[i]);
+      if (!svp::saveMemoKeepingProfile(*list(i), path))
+        kept << QFileInfo(platform::pathText(path)).fileName();
     } catch (const std::exception &e) {
       failures += (failures.empty() ? "" : "\n") + std::string(e.what());
     }
   }
+  if (!kept.isEmpty() && Windows.Main)
+    Windows.Main->postStatusMessage(
+        svp::languageText(turkish(),
+                          "Sound velocity memos kept: ", "Ses hızı dosyaları korundu: ") +
+        kept.join(QStringLiteral(", ")) +
+        svp::languageText(turkish(),
+                          " hold the day's profile and their lists are empty until the new cast "
+                          "is processed.",
+                          " günün profilini tutuyor; yeni ölçüm işlenene kadar listeleri boş."));
   if (!failures.empty())
     throw std::runtime_error(failures);
 }
@@ -464,7 +478,7 @@ void TfSVP::BitBtn2Click() {
   const auto &names = MemoNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     try {
-      platform::saveStringsToFile(*list(i), platform::ExeDir() + names[i]);
+      svp::saveMemoKeepingProfile(*list(i), platform::ExeDir() + names[i]);
     } catch (...) {
       // The copies beside the program are a convenience; the dated ones are written.
     }

@@ -1,22 +1,27 @@
 // The files the sound velocity window reads whole: a source picked in the dialog is read and
-// checked before the profile in use is touched, a Turkish name opens as it stands, and a memo
-// too large to hold is named and left unread at start.
+// checked before the profile in use is touched, a Turkish name opens as it stands, a memo too
+// large to hold is named and left unread at start, and a cast loaded but not yet processed never
+// empties the day's memo files.
 #include "navigator/NavigatorFixture.h"
 
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/shared/MessageWindow.h"
 #include "navigator/soundvelocity/SoundVelocityWindow.h"
+#include "navigator/soundvelocity/SvpMemoFiles.h"
 #include "navigator/windows/OffsetsWindow.h"
 #include "platform/Abort.h"
+#include "platform/Paths.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -130,3 +135,98 @@ TEST_F(SvpSourceFiles, AMemoTooLargeAtStartIsNamedAndLeftUnread) {
 }
 
 } // namespace
+
+TEST_F(SvpSourceFiles, ASaveWithAnUnprocessedCastKeepsTheDaysMemos) {
+  const std::string newCast = root.file("cast2.txt");
+  testsupport::writeFile(newCast, "Cast 18\r\n2023-05-02T09:00:00.000 1490.00,0.5\r\n");
+  // Every command that runs the main window's Save, the program's Exit among them.
+  const struct {
+    const char *name;
+    std::function<void(NavigatorWindows &)> run;
+    bool statusLast = true; // nothing else is said after the save
+  } saves[] = {
+      {"File > Save", [](NavigatorWindows &w) { w.FNav->Save1Click(w.FNav); }},
+      {"Generate Runline", [](NavigatorWindows &w) { w.FNav->Generate1Click(w.FNav); }},
+      {"the offsets window's Realtime",
+       [this](NavigatorWindows &w) {
+         typeOffsets("0.5", "1500", "1.5", "0");
+         w.Offsets->OffsetB->setText("2.0");
+         w.Offsets->Location->setText("Golden Horn");
+         w.Offsets->SurveyBoat->setText("Tarvik 1");
+         w.Offsets->Surveyor->setText("Ayse");
+         w.Offsets->BitBtn1Click(w.Offsets);
+       },
+       false}, // the ports are said next
+      {"Save && Close", [](NavigatorWindows &w) { w.fSVP->BitBtn2Click(); }},
+      {"Exit", [](NavigatorWindows &w) { w.FNav->close(); }},
+  };
+  for (const auto &save : saves) {
+    createWindows();
+    windows->FNav->lLanguage->setEnabled(false);
+    useProcessedProfile();
+    svp().close(); // the switch is kept for the next start
+    windows->FNav->Save1Click(windows->FNav);
+    const std::string names[] = {"mRawSVExtracted.ini", "mSortedAveragedSV.ini", "mSVPColumn.ini"};
+    std::vector<std::string> processed;
+    for (const std::string &name : names) {
+      processed.push_back(testsupport::readFile(dated(name)));
+      testsupport::writeFile(platform::ExeDir() + name, processed.back());
+    }
+    ASSERT_EQ(processed[2], "1500.00\r\n1505.00\r\n1507.50\r\n");
+
+    dialogs.chooseFile(QString::fromStdString(newCast));
+    svp().BitBtn1->click();
+    ASSERT_TRUE(svp().Profile.mSVPColumn.empty()) << "the new cast is not processed yet";
+    ASSERT_TRUE(svp().cUseSVP->isChecked());
+    save.run(*windows);
+
+    for (std::size_t i = 0; i < processed.size(); ++i) {
+      EXPECT_EQ(testsupport::readFile(dated(names[i])), processed[i]) << save.name << names[i];
+      EXPECT_EQ(testsupport::readFile(platform::ExeDir() + names[i]), processed[i])
+          << save.name << names[i];
+    }
+    EXPECT_EQ(testsupport::readFile(dated("mRawSVData.ini")),
+              "Cast 18\r\n2023-05-02T09:00:00.000 1490.00,0.5\r\n")
+        << save.name << ": a list that holds rows is written";
+    // Said in the message window, and in the status bar until a later message takes it.
+    const QString notice = QStringLiteral("Sound velocity memos kept: 2024-05-01 ");
+    const QString status = windows->FNav->StatusPanels[6]->text();
+    EXPECT_TRUE(status.startsWith(notice) || !save.statusLast)
+        << save.name << ": " << status.toStdString();
+    const QString messages = windows->FMsg->Msg->toPlainText();
+    EXPECT_TRUE(messages.contains(notice) && messages.contains("2024-05-01 mSVPColumn.ini"))
+        << save.name << ": " << messages.toStdString();
+
+    // The next start comes up with the day's profile in use.
+    windows.reset();
+    createWindows();
+    EXPECT_TRUE(svp().cUseSVP->isChecked()) << save.name;
+    EXPECT_EQ(svp().SoundVelocityForDepth(2, 1480), 1507.5) << save.name;
+    windows.reset();
+  }
+}
+
+TEST_F(SvpSourceFiles, AnEmptyListIsWrittenWhereNoProfileIsKept) {
+  QDir().mkpath(QString::fromStdString(root.path() + "/2024-05-01/SVP"));
+  const std::string path = dated("mSVPColumn.ini");
+  const struct {
+    const char *earlier; // nullptr: no file yet
+    Rows rows;
+    bool written;
+    const char *after;
+  } cases[] = {
+      {nullptr, {}, true, ""},
+      {"", {}, true, ""},
+      {" \r\n\t\r\n", {""}, true, "\r\n"},
+      {"1500.00\r\n", {}, false, "1500.00\r\n"},
+      {"1500.00\r\n", {" "}, false, "1500.00\r\n"},
+      {"1500.00\r\n", {"1490.00"}, true, "1490.00\r\n"},
+  };
+  for (const auto &c : cases) {
+    QFile::remove(QString::fromStdString(path));
+    if (c.earlier)
+      testsupport::writeFile(path, c.earlier);
+    EXPECT_EQ(svp::saveMemoKeepingProfile(c.rows, path), c.written) << c.after;
+    EXPECT_EQ(testsupport::readFile(path), c.after);
+  }
+}
