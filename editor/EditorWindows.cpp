@@ -7,6 +7,7 @@
 #include "editor/SmoothingClusterWindow.h"
 #include "editor/WaitWindow.h"
 #include "platform/About.h"
+#include "platform/FormPosition.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/UnkeptSettings.h"
@@ -36,6 +37,7 @@ QSize screenSize() {
 void createEditorWindows(EditorWindows &w) {
   platform::beginSettingsSession();
   w.fParent = new TfParent(nullptr, w);
+  platform::placeWindowsOnFirstShow(w.fParent);
   w.fWait = new TfWait(w.fParent);
   w.fEditing = new TfEditing(nullptr, w);
   const QSize screen = screenSize();

@@ -18,6 +18,7 @@
 #include "navigator/windows/RealtimeWindow.h"
 #include "navigator/windows/RemoteBoatPadWindow.h"
 #include "platform/About.h"
+#include "platform/FormPosition.h"
 #include "platform/UnkeptSettings.h"
 
 namespace {
@@ -54,6 +55,7 @@ void CreateNavigatorWindows(NavigatorWindows &w) {
   EventLabelColor = clRed;
 
   w.FNav = new TFNav(nullptr, w);
+  platform::placeWindowsOnFirstShow(w.FNav);
   w.Navset = new TNavset(nullptr, w);
   w.Navset->show();
   w.FShape = new TFShape(nullptr, w);

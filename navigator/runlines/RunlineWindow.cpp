@@ -7,6 +7,7 @@
 #include "navigator/shared/MainWindowServices.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/FormPosition.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/UnkeptSettings.h"
@@ -31,6 +32,7 @@ TfRunline1::TfRunline1(QWidget *owner, NavigatorWindows &windows)
   setObjectName(QStringLiteral("fRunline1"));
   setWindowTitle(QStringLiteral("Runline Generator"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
+  platform::setFormPosition(this, platform::FormPosition::ScreenCenter);
   resize(260, 330);
 
   auto *layout = new QVBoxLayout(this);

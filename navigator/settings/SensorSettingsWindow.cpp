@@ -10,6 +10,7 @@
 #include "platform/Abort.h"
 #include "platform/CloseQuery.h"
 #include "platform/CodePage.h"
+#include "platform/FormPosition.h"
 #include "platform/Paths.h"
 #include "positioning/TarvikSerialGPS.h"
 
@@ -27,7 +28,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -112,6 +112,7 @@ TFGPS::TFGPS(QWidget *owner, NavigatorWindows &windows)
   setWindowFlags(Qt::Window | Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint);
   setFixedSize(754, 458);
+  platform::setFormPosition(this, platform::FormPosition::ScreenCenter);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(6, 6, 6, 6);
@@ -609,12 +610,6 @@ void TFGPS::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (event->spontaneous())
     return;
-  // Centred on the screen when it first appears; later showings keep where the user put it.
-  if (!Centred) {
-    Centred = true;
-    if (const QScreen *screen = this->screen())
-      move(screen->availableGeometry().center() - rect().center());
-  }
   platform::guarded([this] { FormShow(); })();
 }
 

@@ -147,5 +147,4 @@ private:
   std::vector<ColourBinding> Colours;
   std::vector<EnabledBinding> Enables;
   bool Showing = false; // showValues is filling the controls
-  bool Centred = false;
 };

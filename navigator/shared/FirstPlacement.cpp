@@ -47,16 +47,24 @@ bool placeWhenNoneStored(QWidget *window, const NavigatorWindows &windows) {
 }
 
 bool placeWhenNoneStored(QWidget *window, const NavigatorWindows &windows, bool waitForMain) {
+  const QWidget *nav = windows.Main ? windows.Main->mainWindow() : nullptr;
+  const bool beforeMain = waitForMain && nav && nav != window && !nav->isVisible();
   const platform::IniFile ini(platform::SettingsFilePath());
   const std::string section = window->objectName().toStdString();
   if (ini.ValueExists(section, "Left") || ini.ValueExists(section, "Top") ||
-      ini.ValueExists(section, "WindowState"))
+      ini.ValueExists(section, "WindowState")) {
+    // Where it was, and over the main window shown after it (the next turn of the event loop).
+    if (beforeMain)
+      QTimer::singleShot(0, window, [window] {
+        if (window->isVisible())
+          window->raise();
+      });
     return false;
+  }
   if (window->property(placedProperty).toBool())
     return true;
 
-  const QWidget *nav = windows.Main ? windows.Main->mainWindow() : nullptr;
-  if (waitForMain && nav && nav != window && !nav->isVisible()) {
+  if (beforeMain) {
     // Shown before the main window: the menu and tool bars are not laid out yet, so the window
     // is placed as soon as the main window is on screen (the next turn of the event loop).
     const NavigatorWindows *all = &windows;

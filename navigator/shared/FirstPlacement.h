@@ -20,7 +20,7 @@ QPoint clearPlace(const QSize &size, const QRect &screen, const std::vector<QRec
 // other windows that open by themselves, when its placement section holds no position. Once a
 // run: after that the window stays where the user put it. False when a stored placement is there
 // to be restored instead. A window shown before the main window is placed once the main window
-// is on screen, unless `waitForMain` is false.
+// is on screen, unless `waitForMain` is false, and raised over it either way.
 bool placeWhenNoneStored(QWidget *window, const NavigatorWindows &windows);
 bool placeWhenNoneStored(QWidget *window, const NavigatorWindows &windows, bool waitForMain);
 

@@ -10,6 +10,10 @@
 #include <algorithm>
 
 void SaveFormPlacement(QWidget *window) {
+  // A window never shown in this run has no place of its own yet (Qt puts it at 0,0 with the
+  // size before its layout): the placement stored for it stays for the next run.
+  if (!window->windowHandle())
+    return;
   platform::IniFile ini(platform::SettingsFilePath());
   const std::string section = window->objectName().toStdString();
   const int state = window->isMaximized() ? 2 : window->isMinimized() ? 1 : 0;
@@ -33,6 +37,8 @@ std::vector<RefusedPlacement> RestoreFormPlacement(QWidget *window, std::uint8_t
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
     return refused;
   }
+  // No place stored (a first start): the window keeps the one it opens at.
+  const bool placed = ini.ValueExists(section, "Left") || ini.ValueExists(section, "Top");
   int left = ini.ReadInteger(section, "Left", 0);
   int top = ini.ReadInteger(section, "Top", 0);
   QSize screen(1920, 1080);
@@ -56,6 +62,8 @@ std::vector<RefusedPlacement> RestoreFormPlacement(QWidget *window, std::uint8_t
     const int height = side("Height", window->height(), least.height(), most.height());
     window->resize(width, height);
   }
+  if (!placed)
+    return refused;
   if (left < 0)
     left = 0;
   if (top < 0)

@@ -1,5 +1,6 @@
 // The frame, the settings window and the close: the ECHOGRAM keys and placements written at
-// exit, the question while a file is loaded, the colour schemes and the placement limits.
+// exit, the question while a file is loaded, the colour schemes, where the settings window
+// opens and the placement limits.
 #include "EditorTestSupport.h"
 
 #include "platform/About.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -98,6 +100,27 @@ TEST(EditorFrame, ColourSchemesFollowTheUsersChoice) {
   s.cClolorConfigChange();
   EXPECT_EQ(ed.e().graph.backgroundColor, clWhite);
   EXPECT_EQ(ed.e().graph.selectionColor, RGB(255, 255, 145));
+}
+
+TEST(EditorFrame, TheSettingsWindowOpensOverTheProfileAndLeavesOpenAndSaveFree) {
+  Editor ed;
+  ed.w.fEditing->ToolButton1Click();
+  const QWidget &settings = *ed.w.fSettings;
+  ASSERT_TRUE(settings.isVisible());
+  const QRect frame = settings.frameGeometry();
+  for (const QWidget *button : {static_cast<QWidget *>(ed.w.fEditing->bFileOpen),
+                                static_cast<QWidget *>(ed.w.fEditing->bSaveEdits)}) {
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_FALSE(frame.intersects(onScreen)) << button->objectName().toStdString();
+  }
+  const QRect main = ed.w.fParent->frameGeometry();
+  const auto centre = [](const QRect &r) {
+    return r.topLeft() + QPoint(r.width() / 2, r.height() / 2);
+  };
+  // About centred: the window settles its size while its own show fills its controls.
+  EXPECT_LE((centre(frame) - centre(main)).manhattanLength(), 10)
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+      << main.width() << "x" << main.height();
 }
 
 TEST(EditorFrame, StoredPlacementOutsideTheScreenComesBackAtZero) {

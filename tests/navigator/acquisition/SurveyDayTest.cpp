@@ -91,6 +91,7 @@ TEST_F(SurveyDayTest, PlacementsAreSavedAndClampedOnRestore) {
   w.setObjectName(QStringLiteral("Offsets"));
   w.resize(300, 200);
   w.move(40, 50);
+  w.show();
   SaveFormPlacement(&w);
   const platform::IniFile ini(platform::SettingsFilePath());
   EXPECT_EQ(ini.ReadInteger("Offsets", "WindowState", -1), 0);
@@ -127,6 +128,29 @@ TEST_F(SurveyDayTest, PlacementsAreSavedAndClampedOnRestore) {
   edge.setObjectName(QStringLiteral("Offsets"));
   RestoreFormPlacement(&edge, 0);
   EXPECT_EQ(edge.pos(), QPoint(0, screen.height() - 1));
+}
+
+TEST_F(SurveyDayTest, AWindowNotShownKeepsItsStoredPlaceAndOneWithNoneStaysWhereItOpens) {
+  platform::IniFile ini(platform::SettingsFilePath());
+  ini.WriteInteger("fSVP", "Left", 120);
+  ini.WriteInteger("fSVP", "Top", 90);
+  const auto stored = ini.ReadSectionValues("fSVP");
+  for (const char *section : {"fSVP", "fRunline1"}) {
+    QWidget never;
+    never.setObjectName(QString::fromLatin1(section));
+    never.resize(260, 330); // the size before its layout
+    SaveFormPlacement(&never);
+  }
+  EXPECT_EQ(ini.ReadSectionValues("fSVP"), stored);
+  EXPECT_FALSE(ini.SectionExists("fRunline1"));
+
+  for (const std::uint8_t withSize : {0, 1}) {
+    QWidget first;
+    first.setObjectName(QStringLiteral("fRunline1"));
+    first.setGeometry(300, 200, 298, 364);
+    RestoreFormPlacement(&first, withSize);
+    EXPECT_EQ(first.geometry(), QRect(300, 200, 298, 364)) << int(withSize);
+  }
 }
 
 TEST_F(SurveyDayTest, AStoredMaximisedStateMaximisesWhateverThePosition) {

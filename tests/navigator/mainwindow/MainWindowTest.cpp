@@ -149,9 +149,11 @@ TEST_F(MainWindowTest, CloseSavesTheDrawingAndWritesTheViewAndPlacementsForTheNe
       (std::vector<std::string>{"PlanWorldLeft=100.25", "PlanWorldRight=900", "PlanWorldTop=750.5",
                                 "PlanWorldBottom=-12", "GridAutoScale=0", "DepthSpeedDisplayMode=2",
                                 "GGAOverlayPosition=1"}));
-  for (const char *window :
-       {"Offsets", "Navset", "FNav", "fRealtime", "fSVP", "fRunline1", "fCanvas", "fJoystick"})
+  for (const char *window : {"Offsets", "Navset", "FNav", "fJoystick"})
     EXPECT_TRUE(settingsFile.ValueExists(window, "WindowState")) << window;
+  // Not shown in this run: nothing of theirs to keep (WindowPlacementTest.cpp).
+  for (const char *window : {"fRealtime", "fSVP", "fRunline1", "fCanvas"})
+    EXPECT_FALSE(settingsFile.SectionExists(window)) << window;
   const std::string saved = root.path() + "/2024-05-01/ZRV/2024-05-01 1805.zrv";
   EXPECT_EQ(settingsFile.ReadString("FILE", "Last File Saved", ""), saved);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(saved)));

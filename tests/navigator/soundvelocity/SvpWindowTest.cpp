@@ -256,7 +256,7 @@ TEST_F(SvpWindow, AMemoThatCannotBeWrittenIsToldAndTheClosingGoesOnWhenTheSurvey
   EXPECT_TRUE(shown.empty()) << "told once, in the question";
   const platform::IniFile ini(settingsFile());
   EXPECT_TRUE(ini.ValueExists("CANVAS", "PlanWorldLeft")) << "the close went on";
-  EXPECT_TRUE(ini.ValueExists("fSVP", "Left"));
+  EXPECT_TRUE(ini.ValueExists("Navset", "Left")) << "the placements of the windows shown";
 }
 
 TEST_F(SvpWindow, CreationReloadsTheMemoFilesTheDatedOnesFirst) {
