@@ -85,7 +85,7 @@ void TTarvikSerialGPS::ParseGGA(const std::string &Sentence) {
     return;
   try {
     if (!f[6].empty())
-      FixQuality = platform::StrToIntDef(f[6], 0);
+      FixQuality = positioning::ggaFixQuality(f[6]).value_or(0);
     if (!f[7].empty())
       Satellites = platform::StrToIntDef(f[7], 0);
     const std::optional<positioning::GgaPosition> position = positioning::ggaPosition(f);

@@ -12,9 +12,17 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A field without the blanks a receiver may pad it with; those inside it are damage.
+std::string_view withoutBlanksAfter(std::string_view field) {
+  while (!field.empty() && field.back() == ' ')
+    field.remove_suffix(1);
+  return field;
+}
+
 } // namespace
 
 std::optional<long double> nmeaCoordinate(std::string_view value, std::string_view hemisphere) {
+  value = withoutBlanksAfter(value);
   const bool eastWest = hemisphere == "E" || hemisphere == "W";
   if (!eastWest && hemisphere != "N" && hemisphere != "S")
     return std::nullopt;
@@ -39,14 +47,24 @@ std::optional<long double> nmeaCoordinate(std::string_view value, std::string_vi
   return hemisphere == "S" || hemisphere == "W" ? -degrees : degrees;
 }
 
+std::optional<int> ggaFixQuality(std::string_view field) {
+  field = withoutBlanksAfter(field);
+  // Nine digits at most: more is no quality any receiver sends, and would not fit an int.
+  if (field.empty() || field.size() > 9 || !std::all_of(field.begin(), field.end(), isDigit))
+    return std::nullopt;
+  int quality = 0;
+  for (char c : field)
+    quality = quality * 10 + (c - '0');
+  return quality;
+}
+
 std::optional<GgaPosition> ggaPosition(const std::vector<std::string> &fields) {
   if (fields.size() < 10)
     return std::nullopt;
   // A receiver without a fix may still send a position (its last one, or one it guesses): only a
   // fix quality of 1 or more makes it a fix. An empty or damaged quality is none either.
-  const std::string &quality = fields[6];
-  if (quality.empty() || !std::all_of(quality.begin(), quality.end(), isDigit) ||
-      quality.find_first_not_of('0') == std::string::npos)
+  const std::optional<int> quality = ggaFixQuality(fields[6]);
+  if (!quality || *quality < 1)
     return std::nullopt;
   // The latitude's hemisphere is N or S and the longitude's E or W: a letter changed by noise
   // would read the wrong number of degree digits.

@@ -221,16 +221,38 @@ std::size_t skipBlanks(std::string_view input, std::size_t pos) {
   return pos;
 }
 
-// Whether a number read up to `end` stands whole in its field: what follows it closes the field,
-// or is what the pattern expects next.
-bool endsItsField(std::string_view input, std::size_t end, std::string_view pattern,
-                  std::size_t p) {
-  if (end >= input.size())
-    return true;
-  const char next = input[end];
-  if (static_cast<unsigned char>(next) <= 32 || next == ',' || next == ';' || next == '*')
-    return true;
-  return p < pattern.size() && pattern[p] != '%' && !isBlank(pattern[p]) && pattern[p] == next;
+// Where the scan goes on after a number read up to `end`, when the number stands whole in its
+// field; none when it does not. Only blanks may stand between the number and the field's end
+// (",", ";", "*", the line's end) or what the pattern writes next: a blank or a control byte
+// with more after it is damage inside the field ("1 .5", "12<SO>34", a digit with one bit
+// flipped), and the digits before it are no number. The pattern's blanks match any run of
+// blanks, none too, and its "%%" a "%", as the C library matches them.
+std::optional<std::size_t> endsItsField(std::string_view input, std::size_t end,
+                                        std::string_view pattern, std::size_t p) {
+  const std::size_t next = skipBlanks(input, end);
+  if (next >= input.size())
+    return next;
+  const char c = input[next];
+  if (c == ',' || c == ';' || c == '*')
+    return next;
+  p = skipBlanks(pattern, p);
+  if (p >= pattern.size())
+    return std::nullopt;
+  if (pattern[p] != '%')
+    return c == pattern[p] ? std::optional(next) : std::nullopt;
+  if (p + 1 < pattern.size() && pattern[p + 1] == '%')
+    return c == '%' ? std::optional(next) : std::nullopt;
+  // Another conversion: blanks part the two numbers ("%lf%lf" on "1 2"). One that takes any
+  // byte (%c, %[) takes the blank itself.
+  if (next == end)
+    return std::nullopt;
+  std::size_t q = p + 1;
+  while (q < pattern.size() &&
+         (pattern[q] == '*' || isDigit(pattern[q]) ||
+          std::string_view("hlLjztq").find(pattern[q]) != std::string_view::npos))
+    ++q;
+  const bool takesBlanks = q < pattern.size() && (pattern[q] == 'c' || pattern[q] == '[');
+  return takesBlanks ? end : next;
 }
 
 } // namespace
@@ -286,10 +308,16 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern, Fi
         *stoppedAtEmptyField = true;
       break;
     }
-    // A number that does not end its field is no number.
+    // A number that does not end its field is no number; the blanks that close it are passed
+    // over.
+    std::size_t after = 0;
     auto whole = [&] {
-      return !rule.WholeNumbers || (c.width != 0 && f.pos() == in + c.width) ||
-             endsItsField(input, f.pos(), pattern, p);
+      after = f.pos();
+      if (!rule.WholeNumbers || (c.width != 0 && f.pos() == in + c.width))
+        return true;
+      const auto next = endsItsField(input, f.pos(), pattern, p);
+      after = next.value_or(after);
+      return next.has_value();
     };
     if (isFloatLetter(l)) {
       const auto text = readFloat(f);
@@ -332,7 +360,7 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern, Fi
     } else {
       break; // %n, %p and letters the C library does not know
     }
-    in = f.pos();
+    in = number ? after : f.pos();
   }
   return values;
 }

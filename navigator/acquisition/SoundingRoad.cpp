@@ -43,14 +43,6 @@ std::optional<double> numberField(const std::string &line, std::size_t field) {
   return value;
 }
 
-// A fix quality: digits only.
-std::optional<int> qualityField(const std::string &text) {
-  if (text.empty() || text.size() > 2 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  return std::stoi(text);
-}
-
 // "hh:mm:ss" of an NMEA time hhmmss(.ss).
 std::string clockText(double hhmmss) {
   if (!(hhmmss >= 0 && hhmmss < 1e6))
@@ -316,7 +308,7 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
 
   // RTK antenna height and tide, from an RTK-fixed GGA whose height and geoid separation are
   // whole numbers; without either the ellipsoidal height is unknown and both keep their values.
-  if (position && f.size() >= 12 && qualityField(f[6]) == 4) {
+  if (position && f.size() >= 12 && positioning::ggaFixQuality(f[6]) == 4) {
     const auto altitude = numberField(line, 9), separation = numberField(line, 11);
     if (altitude && separation) {
       S.AntennaHeight = *altitude + *separation;

@@ -214,8 +214,17 @@ TEST_F(DamagedLinesTest, AFieldThatIsOnlyPartlyANumberIsNoNumber) {
       {"ODC HI", nullptr, "ODC-HEADER-TEXT-OF-FORTY-TWO-CHARACTERS-,B,5.75", "5.75"},
       {"OTHER", "%*10s,%lf", "0123456789,4.5.1", nullptr},
       {"OTHER", "%*10s,%lf", "0123456789,4.5", "4.5"},
-      // A format that writes its unit after the number reads the number before it.
+      // A format that writes its unit after the number reads the number before it; its blanks
+      // match any run of blanks, none too, and its "%%" a "%", as the C library matches them.
       {"OTHER", "D=%lfm", "D=4.6m", "4.6"},
+      {"OTHER", "%*s %lf m", "DEPTH 12.35m", "12.35"},
+      {"OTHER", "%*s %lf m", "DEPTH 12.38  m", "12.38"},
+      {"OTHER", "%*s %lf%%", "DEPTH 12.36%", "12.36"},
+      {"OTHER", "%*s %lf%%", "DEPTH 1 2.36%", nullptr},
+      {"OTHER", "%*s %lf m", "DEPTH 1 2.35m", nullptr},
+      // A unit the format does not write cannot be told from damage: no depth, counted.
+      {"OTHER", "%lf", "12.37m", nullptr},
+      {"OTHER", "%lfm", "12.37m", "12.37"},
   };
   QStringList expected;
   int notWhole = 0;

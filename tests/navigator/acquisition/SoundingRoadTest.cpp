@@ -4,6 +4,7 @@
 
 #include "navigator/acquisition/CoordinateRecords.h"
 #include "navigator/acquisition/ProjReference.h"
+#include "navigator/acquisition/SbesMessageTypes.h"
 #include "navigator/acquisition/SoundingRoad.h"
 #include "positioning/TarvikSerialGPS.h"
 #include "support/GluedSentences.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -560,6 +562,151 @@ TEST_F(SoundingRoadTest, TwoSessionsKeepNothingOfEachOther) {
   EXPECT_EQ(road.gpsChecksumFailures(), 0);
   EXPECT_EQ(road.depthChecksumFailures(), 0);
   EXPECT_EQ(road.impossibleDepths(), 0);
+}
+
+// A number's text with damage inside it and digits after: a blank, a tab, a control byte, one
+// bit flipped (bit 5 turns a digit or the point into a control byte).
+std::vector<std::string> damagedInside(const std::string &number) {
+  std::string flipped = number;
+  flipped[number.size() - 2] = static_cast<char>(flipped[number.size() - 2] ^ 0x20);
+  const std::string head = number.substr(0, 1), tail = number.substr(1);
+  return {head + " " + tail, head + "\t" + tail, head + "\x12" + tail, flipped};
+}
+
+// `text` with its "#" replaced.
+std::string filled(std::string text, const std::string &value) {
+  return text.replace(text.find('#'), 1, value);
+}
+
+// Every number field of every depth message type the settings window offers is one whole number
+// or none: damage inside it with digits after gives no depth (not its leading digits) and is
+// counted, blanks after it are read.
+TEST_F(SoundingRoadTest, EveryDepthFieldIsOneWholeNumberOrNone) {
+  begin();
+  gpsLine(fixA);
+  const std::pair<const char *, std::vector<std::string>> fieldsOfType[] = {
+      {"Tarvik SMT", {"$TARVSMT,#,11.87", "$TARVSMT,12.5,#"}},
+      {"NMEA DPT", {"$SDDPT,#,0.0", "$SDDPT,#"}},
+      {"NMEA DBT", {"$SDDBT,40.5,f,#,M,6.7,F"}},
+      {"Tarvik XDR HI", {"$TARXDHI,#"}},
+      {"Tarvik XDR LO", {"$TARXDHI,7.25,$TARXDLO,#"}},
+      {"Tarvik XDR H/L", {"$TARXDHI,#,$TARXDLO,9.5", "$TARXDHI,7.25,$TARXDLO,#"}},
+      {"ODC HI", {"ODC-HEADER-TEXT-OF-FORTY-TWO-CHARACTERS-,B,#"}},
+      {"OTHER", {"0123456789,#"}},
+  };
+  ASSERT_EQ(std::size(fieldsOfType), navigator::sbesMessageTypes().size());
+  long notWhole = 0;
+  for (const auto &[name, templates] : fieldsOfType) {
+    const navigator::SbesMessageType *type = navigator::findSbesMessageType(name);
+    ASSERT_NE(type, nullptr) << name;
+    road.setMessageType(name, type->Format.empty() ? "%*10s,%lf" : std::string(type->Format));
+    for (const std::string &form : templates) {
+      // NMEA sentences come with and without their checksum: a right one hides nothing.
+      const bool sentence = form.rfind("$SD", 0) == 0;
+      for (const std::string &damaged : damagedInside("12.34")) {
+        for (bool sum : {false, true}) {
+          if (sum && !sentence)
+            continue;
+          const std::string line =
+              sum ? nmea(filled(form, damaged).substr(1)) : filled(form, damaged);
+          SCOPED_TRACE(line);
+          const auto out = depth(line);
+          EXPECT_FALSE(out.DepthsCorrected);
+          EXPECT_FALSE(out.Recorded);
+          EXPECT_TRUE(out.NoWholeDepth);
+          ++notWhole;
+        }
+      }
+      const std::string line = filled(form, "12.34  ");
+      SCOPED_TRACE(line);
+      const auto out = depth(line);
+      EXPECT_TRUE(out.DepthsCorrected);
+      EXPECT_FALSE(out.NoWholeDepth);
+    }
+  }
+  // The case that first showed it, with its checksum and without.
+  road.setMessageType("NMEA DPT", "%*6s,%lf");
+  for (const std::string &line :
+       {std::string("$SDDPT,1 .5,0.0"), std::string("$SDDPT,1 .5,0.0*73")})
+    EXPECT_TRUE(depth(line).NoWholeDepth) << line;
+  notWhole += 2;
+  EXPECT_EQ(road.depthsNotWhole(), notWhole);
+  for (const QStringList &r : records())
+    for (int field : {9, 10})
+      EXPECT_TRUE(QStringList({"12.34", "12.5", "7.25", "9.5", "0"}).contains(r[field]))
+          << r.join(',').toStdString();
+}
+
+// Every number field of a GGA, HDT, RMC and VTG that the road or the serial component reads is
+// one whole number or none: damage inside it with digits after leaves the value before it (a
+// position is withdrawn: no fix, no record), blanks after it are read.
+TEST_F(SoundingRoadTest, EveryGpsFieldIsOneWholeNumberOrNone) {
+  begin();
+  const std::string gga = "INGGA,194105,4426.1138,N,07140.5536,W,4,10,0.9,267.9,M,-30.2,M,,";
+  // The GGA above with field `n` as "#".
+  auto ggaWith = [&gga](int n) {
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i)
+      start = gga.find(',', start) + 1;
+    return gga.substr(0, start) + "#" + gga.substr(gga.find(',', start));
+  };
+  // What a field gives, as the road and the component hold it; empty while there is no fix.
+  using Seen = std::vector<double>;
+  auto position = [this] {
+    return road.hasFix() ? Seen{state.FixLatitude, state.FixLongitude, double(gps.GetFixQuality())}
+                         : Seen{};
+  };
+  auto height = [this] { return Seen{state.AntennaHeight, double(gps.GetAltitude())}; };
+  auto time = [this] { return Seen{double(std::stoi(state.GgaTimeText.substr(6)))}; };
+  auto heading = [this] { return Seen{state.HdtHeading}; };
+  auto speed = [this] { return Seen{state.SpeedKnots, gps.SpeedKmh}; };
+  auto course = [this] { return Seen{double(gps.GetCourse())}; };
+  const struct {
+    std::string form;
+    std::string number, before;
+    std::function<Seen()> seen;
+    bool withdraws; // damage takes the fix away
+  } cases[] = {
+      {ggaWith(1), "194109", "194107", time, false},
+      {ggaWith(2), "4426.1192", "4426.1138", position, true},
+      {ggaWith(4), "07140.5218", "07140.5536", position, true},
+      {ggaWith(6), "04", "02", position, true},
+      {ggaWith(9), "267.9", "250.0", height, false},
+      {ggaWith(11), "-30.2", "-31.5", height, false},
+      {"GPHDT,#,T", "123.4", "10.0", heading, false},
+      {"GPRMC,120000,A,4100.0,N,02900.0,E,#,77.3,160906,,", "022.4", "001.5", speed, false},
+      {"GPRMC,120000,A,4100.0,N,02900.0,E,022.4,#,160906,,", "77.3", "12.5", course, false},
+      {"GPVTG,#,T,,M,4.0,N,7.4,K", "45.0", "12.5", course, false},
+      {"GPVTG,45.0,T,,M,#,N,,K", "4.5", "1.5", speed, false},
+      {"GPVTG,45.0,T,,M,,N,#,K", "9.5", "2.5", speed, false},
+  };
+  for (const auto &c : cases) {
+    for (const std::string &damaged : damagedInside(c.number)) {
+      const std::string line = nmea(filled(c.form, damaged));
+      SCOPED_TRACE(line);
+      gps.ForgetPosition();
+      gpsLine(nmea(filled(c.form, c.before)));
+      const Seen before = c.seen();
+      ASSERT_FALSE(before.empty());
+      const std::size_t records = this->records().size();
+      gpsLine(line);
+      EXPECT_EQ(c.seen(), c.withdraws ? Seen{} : before);
+      depth(nmea("SDDPT,2.5,0.0"));
+      if (c.withdraws) {
+        EXPECT_EQ(this->records().size(), records);
+      }
+    }
+    gps.ForgetPosition();
+    gpsLine(nmea(filled(c.form, c.before)));
+    const Seen before = c.seen();
+    gpsLine(nmea(filled(c.form, c.number + "  ")));
+    const Seen read = c.seen();
+    SCOPED_TRACE(filled(c.form, c.number + "  "));
+    EXPECT_FALSE(read.empty());
+    EXPECT_NE(read, before);
+    gpsLine(nmea(filled(c.form, c.number)));
+    EXPECT_EQ(c.seen(), read) << "read as without the blanks";
+  }
 }
 
 // An RMC or VTG speed field that is empty (no fix) or no whole number ("5x3") is no speed: the
