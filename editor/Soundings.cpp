@@ -97,8 +97,23 @@ bool scanPattern(std::string_view line, char separator, double (&v)[3]) {
       return false;
   }
   // The height must be read whole: "-10,05" under the ";" pattern would give -10 and leave
-  // ",05". After it may come only the line's end, white space or a further column.
-  return pos == line.size() || isScanSpace(line[pos]) || line[pos] == separator;
+  // ",05". After it may come only the line's end, white space or a further column; under the ","
+  // and ";" patterns, where white space parts no columns, a number going on after the white space
+  // ("-10 .05", "3 45") or a control byte is damage inside the height, not text after it
+  // ("-10.05 m").
+  if (pos == line.size() || line[pos] == separator)
+    return true;
+  if (!isScanSpace(line[pos]))
+    return false;
+  if (spaceSeparator)
+    return true;
+  while (pos < line.size() && isScanSpace(line[pos]))
+    ++pos;
+  if (pos == line.size())
+    return true;
+  const auto next = static_cast<unsigned char>(line[pos]);
+  return !isDigit(line[pos]) && next != '.' && next != '+' && next != '-' && next >= 32 &&
+         next != 127;
 }
 
 } // namespace

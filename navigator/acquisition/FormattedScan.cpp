@@ -228,7 +228,9 @@ std::size_t skipBlanks(std::string_view input, std::size_t pos) {
 // flipped), and the digits before it are no number. The pattern's blanks match any run of
 // blanks, none too, and its "%%" a "%", as the C library matches them.
 std::optional<std::size_t> endsItsField(std::string_view input, std::size_t end,
-                                        std::string_view pattern, std::size_t p) {
+                                        std::string_view pattern, std::size_t p, FieldRule rule) {
+  if (rule.TabEndsField && end < input.size() && input[end] == '\t')
+    return end;
   const std::size_t next = skipBlanks(input, end);
   if (next >= input.size())
     return next;
@@ -315,7 +317,7 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern, Fi
       after = f.pos();
       if (!rule.WholeNumbers || (c.width != 0 && f.pos() == in + c.width))
         return true;
-      const auto next = endsItsField(input, f.pos(), pattern, p);
+      const auto next = endsItsField(input, f.pos(), pattern, p, rule);
       after = next.value_or(after);
       return next.has_value();
     };

@@ -24,11 +24,13 @@ std::vector<ScanValue> scan(std::string_view input, std::string_view pattern);
 
 // How a scan takes a sentence's fields.
 struct FieldRule {
-  // A number is a field whole or no number: it must end where its field ends (the line's end, a
-  // blank or control character, ",", ";", "*", or the character the pattern writes next), or
-  // where the conversion's width stops it. "1x.34", "12.3.4" and "7x25" match no %lf, where the
-  // C library would take 1, 12.3 and 7.
+  // A number is a field whole or no number: it must end where its field ends (the line's end,
+  // ",", ";", "*", or what the pattern writes next), blanks between allowed, or where the
+  // conversion's width stops it. "1x.34", "12.3.4", "7x25", "1 .5" and "12<SO>34" match no %lf,
+  // where the C library would take 1, 12.3, 7, 1 and 12.
   bool WholeNumbers = false;
+  // A tab ends a field too: the columns of a table a tab parts.
+  bool TabEndsField = false;
   // A skipped number (%*lf, %*d) matches an empty field, one that the pattern's next "," closes
   // at once: a sounder leaves the fields it does not measure empty ("$SDDBT,,f,12.34,M,,F").
   bool EmptySkippedFields = false;

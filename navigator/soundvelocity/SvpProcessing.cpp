@@ -167,7 +167,9 @@ bool SvpProcessing::RawToSVV(const std::string &searchString, bool svFirst) {
   mSortedAveragedSV.clear();
   mSVPColumn.clear();
   for (std::size_t i = 0; i < mRawSVData.size(); ++i) {
-    const auto values = formattedscan::scanDoubles(mRawSVData[i], searchString, 2);
+    // Each value a whole field: "1500 .3" is no sound velocity of 1500, "2 .5" no depth of 2.
+    const auto values = formattedscan::scanDoubles(mRawSVData[i], searchString, 2,
+                                                   {.WholeNumbers = true, .TabEndsField = true});
     if (values.size() != 2)
       continue;
     const double sv = svFirst ? values[0] : values[1];

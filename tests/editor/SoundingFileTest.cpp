@@ -62,7 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"500000\t4400000\t-10,05", false, 0, 0, 0}, LineCase{"1,2,3.5.6", false, 0, 0, 0},
         LineCase{"1,2,5.2m", false, 0, 0, 0}, LineCase{"1;2;3,", false, 0, 0, 0},
         LineCase{"1,2,-10.05 m", true, 1, 2, -10.05}, LineCase{"1;2;3;4", true, 1, 2, 3},
-        LineCase{"1,2,3,", true, 1, 2, 3}, LineCase{"1\t2\t3\tx", true, 1, 2, 3}));
+        LineCase{"1,2,3,", true, 1, 2, 3}, LineCase{"1\t2\t3\tx", true, 1, 2, 3},
+        // a blank or a control byte inside the height, with more of it after: no sounding
+        LineCase{"1,2,3 .5", false, 0, 0, 0}, LineCase{"1;2;-1 0.5", false, 0, 0, 0},
+        LineCase{"1,2,1\t2.5", false, 0, 0, 0},
+        LineCase{"1,2,12\x0e"
+                 "34",
+                 false, 0, 0, 0},
+        LineCase{"1,2,12 \x0e", false, 0, 0, 0}, LineCase{"1,2,3 -5", false, 0, 0, 0},
+        LineCase{"1,2,12.5  ", true, 1, 2, 12.5}, LineCase{"1;2;12.5 ;4", true, 1, 2, 12.5}));
 
 // A UTF-8 byte-order mark before the first line, as editors write it, costs no line: the
 // first sounding is read, a title after it is no skipped line, wherever the reads part it.

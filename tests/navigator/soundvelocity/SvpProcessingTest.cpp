@@ -84,6 +84,21 @@ TEST(SvpProcessing, ExtractionSkipsRowsWithoutExactlyTwoNumbers) {
   EXPECT_EQ(p.mRawSVExtracted, (Rows{"3,1500.000"}));
 }
 
+// A value is a whole field: a blank or a control byte inside it, with more after, makes the row
+// no row (not the digits before it); blanks after it, and a tab parting a table's columns, end it.
+TEST(SvpProcessing, ExtractionTakesOnlyWholeFields) {
+  SvpProcessing p;
+  p.mRawSVData = {"1500 .3,2.5", "1500.3,2 .5",
+                  "1500.3,2\x0e"
+                  "5",
+                  "1500.3 ,4.5 ", "1501.5,5\t18.2"};
+  ASSERT_TRUE(p.RawToSVV("%lf,%lf", true));
+  EXPECT_EQ(p.mRawSVExtracted, (Rows{"5,1500.300", "5,1501.500"}));
+  p.mRawSVData = {"6.5\t1502\t18.1", "6.5\t15 02\t18.1"};
+  ASSERT_TRUE(p.RawToSVV("%lf\t%lf", false));
+  EXPECT_EQ(p.mRawSVExtracted, (Rows{"7,1502.000"}));
+}
+
 TEST(SvpProcessing, ARefusedPatternIsReportedAndChangesNothing) {
   testsupport::ScriptedDialogs dialogs;
   SvpProcessing p;
