@@ -133,7 +133,7 @@ std::optional<QString> SoundingRoad::beginSession(const GeodesySettings &v,
   GpsPort = gpsPort;
   SounderPort = sounderPort;
   GpsChecksumFailures = DepthChecksumFailures = GpsRunTogether = DepthRunTogether = 0;
-  ImpossibleDepths = DepthsNotWhole = 0;
+  ImpossibleDepths = DepthsNotWhole = DepthFirstLines = 0;
   for (OnceReport *r : {&GpsChecksum, &GpsTogether, &DepthChecksum, &DepthTogether,
                         &ImpossibleDepth, &NotWholeDepth, &RawLog[0], &RawLog[1], &StaleFix,
                         &ImpossiblePosition, &CoordinatesFile, &XyzFile})
@@ -173,6 +173,10 @@ std::vector<RoadReport> SoundingRoad::endSession() {
   count(DepthRunTogether,
         "%1 depth lines on %2 held sentences run together or cut short and were not used this "
         "session.",
+        sounderPort);
+  count(DepthFirstLines,
+        "%1 depth lines on %2 came first after the port opened, perhaps without their head, and "
+        "were not used this session.",
         sounderPort);
   count(DepthsNotWhole,
         "%1 depth sentences on %2 held no whole depth and were not used this session.",
@@ -394,8 +398,11 @@ DepthLineOutcome SoundingRoad::depthLine(const std::string &line, std::uint32_t 
   if (!type || !navigator::sbesSentenceMatches(*type, line))
     return out;
   out.OfType = true;
+  // A port just opened may join the sounder inside a line: a line without a sentence start
+  // there (every plain-text line) may be a tail, and is not read.
   if (cut == LineCut::AfterOpening) {
     out.ChecksumFailed = true;
+    ++DepthFirstLines;
     return out;
   }
   const QString port =

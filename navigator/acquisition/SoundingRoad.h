@@ -159,6 +159,9 @@ public:
   // Lines with sentences run together or cut by the port.
   long gpsRunTogether() const { return GpsRunTogether; }
   long depthRunTogether() const { return DepthRunTogether; }
+  // Depth lines not read for coming first after the port opened: a plain-text sounder loses one
+  // at every Start.
+  long depthFirstLines() const { return DepthFirstLines; }
   long impossibleDepths() const { return ImpossibleDepths; }
   long depthsNotWhole() const { return DepthsNotWhole; }
 
@@ -187,7 +190,7 @@ private:
   bool InSession = false;
   std::string GpsPort, SounderPort;
   long GpsChecksumFailures = 0, DepthChecksumFailures = 0, GpsRunTogether = 0, DepthRunTogether = 0,
-       ImpossibleDepths = 0, DepthsNotWhole = 0;
+       ImpossibleDepths = 0, DepthsNotWhole = 0, DepthFirstLines = 0;
   // The last depth line refused for want of a current fix: the report comes again only after
   // depths were recorded for StaleSpellEndsAfterMs without such a line (one report a spell).
   std::uint32_t LastStaleTick = 0;

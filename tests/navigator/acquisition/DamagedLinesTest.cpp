@@ -133,7 +133,7 @@ TEST_F(DamagedLinesTest, ALineJoinedAcrossANulIsNeverRead) {
 
 // A plain-text sounder: a NUL at a line's start that drops bytes leaves the next line without its
 // head ("3.45" of "13.45"); NULs alone between lines lose nothing. The first line after the port
-// opened may be a tail too: not read, and not counted, since nothing is known to be wrong.
+// opened may be a tail too: not read, and counted apart at Stop, at every Start.
 TEST_F(DamagedLinesTest, APlainTextLineWithoutItsHeadIsNeverRead) {
   start("OTHER", "%lf");
   depthRead("2.34\r\n");
@@ -147,6 +147,21 @@ TEST_F(DamagedLinesTest, APlainTextLineWithoutItsHeadIsNeverRead) {
   stop();
   EXPECT_TRUE(messages().contains("1 depth lines on COM4 held sentences run together or cut "
                                   "short and were not used this session."));
+  const QString firstLine = "1 depth lines on COM4 came first after the port opened, perhaps "
+                            "without their head, and were not used this session.";
+  EXPECT_EQ(messages().count(firstLine), 1);
+
+  // Every Start loses the first line again, and says so at its Stop.
+  nav().RealtimeClick(nav().Realtime);
+  ASSERT_TRUE(nav().ZSENSOR->PortOpen);
+  nav().ZGPS1->PollTimer->stop();
+  nav().ZSENSOR->PollTimer->stop();
+  depthRead("12.38\r\n");
+  gpsRead(fixA + "\r\n");
+  depthRead("12.39\r\n");
+  stop();
+  EXPECT_EQ(rawDepths(), (QStringList{"12.34", "12.35", "12.36", "12.37", "12.39"}));
+  EXPECT_EQ(messages().count(firstLine), 2);
 }
 
 // A sentence whose "$" was hit is no sounder's plain text: a line ending in "*hh" is checked from
