@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include <asm/termbits.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -324,6 +325,22 @@ TEST_F(SerialGpsTest, LogAppendsOneFlushedRecordPerLine) {
   openForTicks();
   tick("$GPHDT,274.07,T*03\r\nSMT,12.3\r\n");
   EXPECT_EQ(readFile(path), "earlier run\n$GPHDT,274.07,T*03\nSMT,12.3\n");
+}
+
+// A log replaced at its path (a copy renamed over it, as a restore or a sync tool does) is a
+// new file on the same device: the next line lands in the file at the path, not in the one
+// nobody can reach any more.
+TEST_F(SerialGpsTest, ALogReplacedAtItsPathTakesTheNextLine) {
+  const std::string path = logs.file("2024-05-01 TSD_GNSS_V3.log");
+  gps->NmeaLogEnabled = true;
+  gps->NmeaLogPath = path;
+  openForTicks();
+  tick("$GPHDT,274.07,T*03\r\n");
+  const std::string copy = logs.file("copy.log");
+  std::filesystem::copy_file(path, copy);
+  std::filesystem::rename(copy, path);
+  tick("$GPHDT,274.08,T*0C\r\n");
+  EXPECT_EQ(readFile(path), "$GPHDT,274.07,T*03\n$GPHDT,274.08,T*0C\n");
 }
 
 TEST_F(SerialGpsTest, LogRecordCarriesDateAndTimeWithoutSeparators) {
