@@ -7,9 +7,10 @@
 // component parses it).
 //
 // Properties, for every record of the coordinates file:
-// - its latitude and longitude come from one and the same whole GGA sentence the receiver sent
-//   (a line as sent, with one sentence start, at its beginning, and a right or no checksum),
-//   delivered no longer than the fix limit before the depth line;
+// - its latitude and longitude are those of the last whole GGA sentence the port delivered
+//   before the depth line (a line as sent, uncut, with one sentence start, at its beginning, and
+//   a right or no checksum), one of fix quality 1 or more, delivered no longer than the fix limit
+//   before: a GGA of quality 0 or without a position after it withdraws its fix;
 // - its raw depths come from the depth line that made it, a line the sounder sent whole, each a
 //   whole number field of that line;
 // and the simple XYZ file holds one record per coordinates record, with the same grid position
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -106,18 +108,22 @@ bool near(double value, const std::vector<double> &candidates) {
   return false;
 }
 
-// Whether a GGA sentence sent whole carries this latitude and longitude.
-bool ggaCarries(const std::string &line, double lat, double lon) {
-  if (!wholeLine(line, 1, false) || line.size() < 6 || line[0] != '$' ||
-      line.compare(3, 3, "GGA") != 0)
-    return false;
+// Whether a line is a GGA sentence sent whole.
+bool wholeGga(const std::string &line) {
+  return wholeLine(line, 1, false) && line.size() >= 6 && line[0] == '$' &&
+         line.compare(3, 3, "GGA") == 0;
+}
+
+// Whether a whole GGA sentence gives a fix at this latitude and longitude: a fix quality of 1 or
+// more, however read, and the position among any reading of its fields.
+bool ggaGivesFix(const std::string &line, double lat, double lon) {
   const std::vector<std::string> f = fieldsOf(line.substr(0, line.find('*')));
-  return f.size() >= 6 && near(lat, coordinateReadings(f[2], f[3])) &&
-         near(lon, coordinateReadings(f[4], f[5]));
+  return f.size() >= 7 && std::strtol(f[6].c_str(), nullptr, 10) >= 1 &&
+         near(lat, coordinateReadings(f[2], f[3])) && near(lon, coordinateReadings(f[4], f[5]));
 }
 
 // The whole numbers of a depth line's fields as the record writes them: a number after a comma
-// (blanks before it skipped), ending where its field ends.
+// (blanks before it skipped), with nothing but blanks after it up to its field's end.
 std::vector<std::string> wholeNumbers(const std::string &line) {
   std::vector<std::string> out;
   for (std::size_t at = line.find(','); at != std::string::npos; at = line.find(',', at + 1)) {
@@ -128,8 +134,9 @@ std::vector<std::string> wholeNumbers(const std::string &line) {
     const double v = std::strtod(begin, &end);
     if (end == begin || !std::isfinite(v))
       continue;
-    if (*end != '\0' && *end != ',' && *end != '*' && *end != ';' &&
-        static_cast<unsigned char>(*end) > 32)
+    while (*end == ' ' || *end == '\t' || *end == '\r')
+      ++end;
+    if (*end != '\0' && *end != ',' && *end != '*' && *end != ';')
       continue;
     out.push_back(platform::FloatToStr(v, platform::FormatSettings::navigation()));
   }
@@ -242,6 +249,8 @@ const char *const goodGpsLines[] = {
     "$INGGA,194120,4426.1192,N,07140.5218,W,4,10,0.9,268.2,M,-30.1,M,,",
     "$GPRMC,120000,A,4100.0,N,02900.0,E,022.4,77.3,160906,,*2F",
     "$GPZDA,194104.00,01,05,2024,00,00",
+    // The receiver's "no fix", with the last position it had.
+    "$INGGA,194130,4426.1200,N,07140.5300,W,0,04,9.9,268.0,M,-30.1,M,,",
 };
 
 // A good line of each message type, in the order of the type list.
@@ -260,6 +269,12 @@ const char *const goodDepthLines[][2] = {
 struct Recorded {
   std::string line;
   std::uint32_t tick;
+};
+
+struct Delivered {
+  std::string line;
+  std::uint32_t tick;
+  bool cut; // the port joined it across a cut, or it came first after opening
 };
 
 } // namespace
@@ -313,14 +328,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return port.LineCut == Cut::Opening ? survey::LineCut::AfterOpening : survey::LineCut::Damaged;
   };
   std::uint32_t tick = 1000;
-  std::vector<std::pair<std::string, std::uint32_t>> gpsDelivered;
+  std::vector<Delivered> gpsDelivered;
   std::vector<Recorded> recorded;
   TTarvikSerialGPS gps(nullptr), sounder(nullptr);
   gps.PortNumber = 3;
   sounder.PortNumber = 4;
   gps.OnNewCommand = [&](QObject *, const std::string &line) {
     tick += 100;
-    gpsDelivered.emplace_back(line, tick);
+    gpsDelivered.push_back({line, tick, cutOf(gps) != survey::LineCut::None});
     road.gpsLine(line, tick, cutOf(gps));
   };
   gps.OnPosition3DChange = [&](QObject *, long double lat, long double lon, long double alt) {
@@ -365,7 +380,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       // NUL's cut joins them.
       const std::string lead = n % 5 == 4 ? "" : "\n";
       if (n % 4 < 3)
-        read(devices.gps, gps, gpsStream, lead + goodGpsLines[n % 4] + "\r\n");
+        read(devices.gps, gps, gpsStream,
+             lead + goodGpsLines[n % std::size(goodGpsLines)] + "\r\n");
       read(devices.sounder, sounder, depthStream, lead + goodDepthLines[typeIndex][n % 2] + "\r\n");
     }
     if ((control & 0xC0) == 0xC0)
@@ -391,14 +407,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double lat = std::strtod(f[1].c_str(), nullptr);
     const double lon = std::strtod(f[2].c_str(), nullptr);
 
-    // One whole GGA sentence carries both, delivered within the fix limit.
-    bool fixCarried = false;
-    for (const auto &[line, at] : gpsDelivered)
-      fixCarried =
-          fixCarried || (at <= r.tick && r.tick - at <= survey::SoundingRoad::FixCurrentForMs &&
-                         gpsSent.count(line) && ggaCarries(line, lat, lon));
-    if (!fixCarried)
-      std::abort(); // a position no current whole sentence carried
+    // The last whole GGA before the depth line gives the fix the record holds, and is current.
+    const Delivered *last = nullptr;
+    for (const Delivered &d : gpsDelivered)
+      if (d.tick < r.tick && !d.cut && gpsSent.count(d.line) && wholeGga(d.line))
+        last = &d;
+    if (!last || r.tick - last->tick > survey::SoundingRoad::FixCurrentForMs)
+      std::abort(); // a record without a current whole GGA
+    if (!ggaGivesFix(last->line, lat, lon))
+      std::abort(); // a position the last GGA does not give, or withdrew
 
     // The depth line that made the record was sent whole, and carries its raw depths whole.
     if (!depthSent.count(r.line) || !wholeLine(r.line, xdr ? 2 : 1, plain))

@@ -2,8 +2,8 @@
 // and course. A sentence whose checksum is present and wrong, or a line holding two sentences run
 // together, is not used at all. A position that is no coordinate (positioning::ggaPosition)
 // gives no fix and leaves the stored position as it was; a speed, course or altitude that is not
-// a finite number is ignored. Short sentences are ignored; nothing is reported (the host sees
-// every raw line).
+// a finite number is ignored. A GGA too short to hold a position gives no fix either; other short
+// sentences are ignored. Nothing is reported (the host sees every raw line).
 #include "positioning/TarvikSerialGPS.h"
 
 #include "platform/Convert.h"
@@ -81,8 +81,11 @@ long double TTarvikSerialGPS::NmeaToDegrees(const std::string &Value,
 
 void TTarvikSerialGPS::ParseGGA(const std::string &Sentence) {
   const std::vector<std::string> f = SplitFields(Sentence, ',');
-  if (f.size() < 10)
+  if (f.size() < 10) {
+    // A GGA without the fields of a position gives none: the next one is reported anew.
+    ForgetPosition();
     return;
+  }
   try {
     if (!f[6].empty())
       FixQuality = positioning::ggaFixQuality(f[6]).value_or(0);

@@ -8,7 +8,6 @@
 #include "positioning/NmeaChecksum.h"
 #include "positioning/NmeaPosition.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -320,18 +319,16 @@ GpsLineOutcome SoundingRoad::gpsLine(const std::string &line, std::uint32_t tick
     }
   }
 
-  // The position of a GGA, by the serial component's own rule: fields that are no position, or a
-  // fix quality of 0, are no fix, and the fix before is not the boat's either; a valid one confirms
-  // the fix (the component reports a position only when it changes, so a boat at anchor confirms it
-  // here).
-  if (f.size() >= 10) {
-    if (position) {
-      if (hasFix())
-        S.FixTick = tick;
-    } else {
-      RefuseNextPosition = true;
-      forgetFix();
-    }
+  // The position of a GGA, by the serial component's own rule: fields that are no position (too
+  // few of them too), or a fix quality of 0, are no fix, and the fix before is not the boat's
+  // either; a valid one confirms the fix (the component reports a position only when it changes,
+  // so a boat at anchor confirms it here).
+  if (position) {
+    if (hasFix())
+      S.FixTick = tick;
+  } else {
+    RefuseNextPosition = true;
+    forgetFix();
   }
   return out;
 }

@@ -163,6 +163,7 @@ TEST_F(SoundingRoadTest, CorruptedGpsSentencesGiveNoFixSpeedOrHeading) {
        false},
       {"minutes 60 or more", nmea("INGGA,194105,4466.1138,N,07140.5536,W,2,10,0.9,267.9,M,,,,"),
        false},
+      {"fields of a position missing", nmea("INGGA,194105,4426.1138,N,07140.5536,W,2,10"), false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
