@@ -4,7 +4,9 @@
 
 #include "platform/Time.h"
 
+#include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,12 @@ inline constexpr std::string_view drawingFileMagic = "ZRV1";
 // is well under a tenth of it; anything beyond is treated as a damaged file, so a small file
 // that inflates without end cannot exhaust the memory.
 inline constexpr std::size_t drawingTextLimit = std::size_t{1} << 30;
+
+// What reading one drawing may take, by estimate: its text and the layers and shapes its records
+// make. Text under the limit packed from tiny records (a point is a dozen bytes of text and some
+// three hundred in the drawing) would otherwise take gigabytes from a file of kilobytes; a
+// drawing of a million shapes stays well below it.
+inline constexpr std::int64_t drawingMemoryBudget = std::int64_t{1} << 30;
 
 // ---- Writing
 
@@ -37,31 +45,71 @@ bool writeDrawingFile(const std::string &path, std::string_view text);
 
 enum class DrawingReadResult {
   Ok,
-  Missing, // no such file
-  Damaged  // cannot be read, not a drawing text, a broken or oversized zlib stream
+  Missing,     // no such file
+  Damaged,     // cannot be read, a broken zlib stream
+  NotADrawing, // no magic, and not one line of its text is a drawing record
+  TooLarge,    // the file, or the text it unpacks to, is larger than the limit
+  OverBudget   // its text and what its records make would take more than the budget
 };
 
 // The text of a file's bytes: inflated when they begin with the magic, else the bytes
-// themselves. Longer than limit is damaged; the text is held only once its size is known, so
-// the memory a read takes never goes much beyond the limit, refused or not.
+// themselves, which must then hold a record. Longer than limit is too large; the text is held
+// only once its size is known, so the memory a read takes never goes much beyond the limit,
+// refused or not.
 DrawingReadResult decodeDrawingBytes(std::string_view bytes, std::string &text,
                                      std::size_t limit = drawingTextLimit);
 
-// The same, streamed from a file.
+// The same, streamed from a file. A file larger than limit is refused before it is read.
 DrawingReadResult readDrawingText(const std::string &path, std::string &text,
                                   std::size_t limit = drawingTextLimit);
+
+// What a text would take in memory when applied, by estimate: the text itself and the layers and
+// shapes its records make. Counts without allocating.
+std::int64_t drawingMemoryNeeded(std::string_view text);
 
 // Applies a text to the model: keep 0 empties the drawing first (shapes, layers,
 // numbering and selection; "Default" becomes layer 0), any other value adds to it. Marks the
 // drawing dirty; asks for no repaint.
 void applyDrawingText(DrawingModel &model, std::string_view text, int keep);
 
-// Reads the whole file first and changes the model only when it could be read, so a missing or
-// damaged file leaves the drawing exactly as it was, whatever keep says. Every text applies:
-// lines that are no records are passed over, and a polyline keeps the vertex lines there are.
-bool loadDrawingFile(DrawingModel &model, const std::string &path, int keep,
-                     std::size_t limit = drawingTextLimit);
-bool loadDrawingBytes(DrawingModel &model, std::string_view bytes, int keep,
-                      std::size_t limit = drawingTextLimit);
+struct DrawingLoadOutcome {
+  DrawingReadResult result = DrawingReadResult::Damaged;
+  std::size_t limit = 0;         // the largest text it could have held
+  std::int64_t memoryBudget = 0; // what it could have taken
+  std::int64_t memoryNeeded = 0; // by estimate, once the text was read
+  explicit operator bool() const { return result == DrawingReadResult::Ok; }
+};
+
+// Reads the whole file first and changes the model only when it could be read and fits the
+// budget, so a missing, damaged or refused file leaves the drawing exactly as it was, whatever
+// keep says. Every text with a record applies: lines that are no records are passed over, and a
+// polyline keeps the vertex lines there are.
+DrawingLoadOutcome loadDrawingFile(DrawingModel &model, const std::string &path, int keep,
+                                   std::size_t limit = drawingTextLimit,
+                                   std::int64_t budget = drawingMemoryBudget);
+DrawingLoadOutcome loadDrawingBytes(DrawingModel &model, std::string_view bytes, int keep,
+                                    std::size_t limit = drawingTextLimit,
+                                    std::int64_t budget = drawingMemoryBudget);
+
+// Why a file was refused, as a whole sentence naming it ("The file "…" is not a drawing file:
+// …"); empty when it was read, is missing or is damaged, which the callers say in their words.
+QString drawingRefusal(const QString &fileName, const DrawingLoadOutcome &outcome);
+
+// Whether a text given piece by piece holds a line that is a drawing record, read as
+// applyDrawingText reads its lines; keeps no more of the text than a keyword.
+class RecordSniffer {
+public:
+  void feed(std::string_view piece);
+  // Says whether a record was seen; the last line needs no line feed.
+  bool found();
+
+private:
+  void endWord();
+
+  enum class State { LineStart, Blanks, Word, Rest } state_ = State::LineStart;
+  char word_[10] = {};
+  std::size_t length_ = 0;
+  bool found_ = false;
+};
 
 } // namespace canvas

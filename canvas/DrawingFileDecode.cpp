@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -79,10 +80,14 @@ private:
 // Where one pass puts the text: nowhere (it is only measured, at most limit bytes) or a buffer
 // of the size the measuring pass found, which the second pass must fill exactly. A byte beyond
 // either bound lands in a scratch byte and makes the text too long: a file that changed between
-// the passes is no better than a damaged one.
+// the passes is no better than a damaged one. A measuring sink may show the text to a sniffer.
 class TextSink {
 public:
-  static TextSink measuring(std::size_t limit) { return TextSink(nullptr, limit); }
+  static TextSink measuring(std::size_t limit, RecordSniffer *sniffer = nullptr) {
+    TextSink sink(nullptr, limit);
+    sink.sniffer_ = sniffer;
+    return sink;
+  }
   static TextSink filling(std::string &text) { return TextSink(text.data(), text.size()); }
 
   // The next span to write into: never empty.
@@ -107,10 +112,13 @@ public:
     }
     if (dest_)
       std::memcpy(dest_ + produced_, data, n);
+    if (sniffer_)
+      sniffer_->feed(std::string_view(data, n));
     produced_ += n;
     return true;
   }
   std::size_t produced() const { return produced_; }
+  bool overflowed() const { return produced_ > bound_; }
 
 private:
   TextSink(char *dest, std::size_t bound) : dest_(dest), bound_(bound) {}
@@ -118,6 +126,7 @@ private:
   char *dest_;
   std::size_t bound_;
   std::size_t produced_ = 0;
+  RecordSniffer *sniffer_ = nullptr;
   char scratch_[kMeasureChunk];
 };
 
@@ -196,6 +205,8 @@ bool copyPass(ByteSource &src, TextSink &sink) {
 
 // Measures the text from offset on, then reads it again into a string of exactly its size: the
 // only buffer that grows with the file is allocated once, and only for a text within the limit.
+// A plain text is only held when the measuring pass saw a record in it: any file of text
+// would read as an empty drawing otherwise.
 DrawingReadResult twoPasses(ByteSource &src, std::size_t offset, bool compressed, std::string &text,
                             std::size_t limit) {
   std::optional<Inflater> inflater;
@@ -204,9 +215,12 @@ DrawingReadResult twoPasses(ByteSource &src, std::size_t offset, bool compressed
   const auto pass = [&](TextSink &sink) {
     return compressed ? inflatePass(*inflater, src, sink) : copyPass(src, sink);
   };
-  TextSink measure = TextSink::measuring(limit);
+  RecordSniffer sniffer;
+  TextSink measure = TextSink::measuring(limit, compressed ? nullptr : &sniffer);
   if (!src.seek(offset) || !pass(measure))
-    return DrawingReadResult::Damaged;
+    return measure.overflowed() ? DrawingReadResult::TooLarge : DrawingReadResult::Damaged;
+  if (!compressed && !sniffer.found())
+    return DrawingReadResult::NotADrawing;
   text.resize(measure.produced());
   TextSink fill = TextSink::filling(text);
   if (!src.seek(offset) || !pass(fill) || fill.produced() != text.size()) {
@@ -260,6 +274,12 @@ DrawingReadResult readDrawingText(const std::string &path, std::string &text, st
   if (fd < 0)
     return !notRegular && (errno == ENOENT || errno == ENOTDIR) ? DrawingReadResult::Missing
                                                                 : DrawingReadResult::Damaged;
+  // Its size is known at once: a file larger than any text it may hold is not read at all.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return DrawingReadResult::TooLarge;
+  }
   FileSource src(fd);
   const DrawingReadResult result = decodeFrom(src, text, limit);
   ::close(fd);

@@ -411,7 +411,135 @@ void applyRecord(DrawingModel &m, const Record &r) {
   }
 }
 
+// ---- What the records take. Besides a shape's own object the budget counts its allocation, its
+// place in the drawing's list and its entry in the spatial index; a layer its record and name.
+
+constexpr std::int64_t kShapeOverhead = 160;
+constexpr std::int64_t kLayerCost = 512;
+
+template <class Shape> constexpr std::int64_t shapeBytes() {
+  return kShapeOverhead + static_cast<std::int64_t>(sizeof(Shape));
+}
+
+std::int64_t recordBytes(const Record &r) {
+  const auto bytes = [](std::size_t n) { return static_cast<std::int64_t>(n); };
+  switch (r.kind) {
+  case Kind::Layer:
+    return kLayerCost + 2 * bytes(r.fields.size());
+  case Kind::Line:
+    return shapeBytes<TQLine>();
+  case Kind::Circle:
+    return shapeBytes<TQCircle>();
+  case Kind::Point:
+    return shapeBytes<TQPoint>();
+  case Kind::Text:
+    // The text and the font name in UTF-16, each in a string of its own.
+    return shapeBytes<TQText>() + 2 * bytes(r.fields.size()) + 64;
+  case Kind::Polyline:
+  case Kind::Polygon:
+  case Kind::Spline:
+  case Kind::Arc3P:
+    // The points grow by doubling: up to twice what they hold.
+    return shapeBytes<TQPolyline>() + 2 * bytes(sizeof(TPointF)) * r.vertexCount;
+  case Kind::Rectangle:
+    return shapeBytes<TQRectangle>();
+  case Kind::Ellipse:
+    return shapeBytes<TQEllipse>();
+  case Kind::Arc:
+    return shapeBytes<TQArc>();
+  case Kind::World:
+  case Kind::None:
+    return 0;
+  }
+  return 0;
+}
+
+DrawingLoadOutcome applyWithinBudget(DrawingModel &m, DrawingReadResult read,
+                                     const std::string &text, int keep, std::size_t limit,
+                                     std::int64_t budget) {
+  DrawingLoadOutcome out;
+  out.result = read;
+  out.limit = limit;
+  out.memoryBudget = budget;
+  if (read != DrawingReadResult::Ok)
+    return out;
+  out.memoryNeeded = drawingMemoryNeeded(text);
+  if (out.memoryNeeded > budget) {
+    out.result = DrawingReadResult::OverBudget;
+    return out;
+  }
+  applyDrawingText(m, text, keep);
+  return out;
+}
+
 } // namespace
+
+void RecordSniffer::feed(std::string_view piece) {
+  for (std::size_t i = 0; i < piece.size() && !found_; ++i) {
+    const char c = piece[i];
+    if (c == '\n') {
+      endWord();
+      state_ = State::LineStart;
+      continue;
+    }
+    switch (state_) {
+    case State::Rest: {
+      const void *lf = std::memchr(piece.data() + i, '\n', piece.size() - i);
+      if (!lf)
+        return;
+      // The loop's step lands on the line feed.
+      i = static_cast<std::size_t>(static_cast<const char *>(lf) - piece.data()) - 1;
+      continue;
+    }
+    case State::LineStart:
+      // Only the very first character makes a comment.
+      if (c == '#') {
+        state_ = State::Rest;
+        continue;
+      }
+      state_ = State::Blanks;
+      [[fallthrough]];
+    case State::Blanks:
+      if (isBlank(c))
+        continue;
+      state_ = State::Word;
+      length_ = 0;
+      [[fallthrough]];
+    case State::Word:
+      if (isBlank(c)) {
+        endWord();
+        continue;
+      }
+      // A word longer than every keyword is none.
+      if (length_ == sizeof word_) {
+        state_ = State::Rest;
+        continue;
+      }
+      word_[length_++] = c;
+      continue;
+    }
+  }
+}
+
+bool RecordSniffer::found() {
+  endWord();
+  return found_;
+}
+
+void RecordSniffer::endWord() {
+  if (state_ == State::Word && kindOf(std::string_view(word_, length_)) != Kind::None)
+    found_ = true;
+  state_ = State::Rest;
+}
+
+std::int64_t drawingMemoryNeeded(std::string_view text) {
+  std::int64_t needed = static_cast<std::int64_t>(text.size());
+  Records records(text);
+  Record r;
+  while (records.next(r))
+    needed += recordBytes(r);
+  return needed;
+}
 
 void applyDrawingText(DrawingModel &m, std::string_view text, int keep) {
   if (keep == 0) {
@@ -430,20 +558,18 @@ void applyDrawingText(DrawingModel &m, std::string_view text, int keep) {
   m.BackBufferDirty = true;
 }
 
-bool loadDrawingBytes(DrawingModel &model, std::string_view bytes, int keep, std::size_t limit) {
+DrawingLoadOutcome loadDrawingBytes(DrawingModel &model, std::string_view bytes, int keep,
+                                    std::size_t limit, std::int64_t budget) {
   std::string text;
-  if (decodeDrawingBytes(bytes, text, limit) != DrawingReadResult::Ok)
-    return false;
-  applyDrawingText(model, text, keep);
-  return true;
+  const DrawingReadResult read = decodeDrawingBytes(bytes, text, limit);
+  return applyWithinBudget(model, read, text, keep, limit, budget);
 }
 
-bool loadDrawingFile(DrawingModel &model, const std::string &path, int keep, std::size_t limit) {
+DrawingLoadOutcome loadDrawingFile(DrawingModel &model, const std::string &path, int keep,
+                                   std::size_t limit, std::int64_t budget) {
   std::string text;
-  if (readDrawingText(path, text, limit) != DrawingReadResult::Ok)
-    return false;
-  applyDrawingText(model, text, keep);
-  return true;
+  const DrawingReadResult read = readDrawingText(path, text, limit);
+  return applyWithinBudget(model, read, text, keep, limit, budget);
 }
 
 } // namespace canvas

@@ -17,6 +17,10 @@
 #include <memory>
 #include <vector>
 
+namespace canvas {
+struct DrawingLoadOutcome;
+}
+
 // Whether the back buffer must be redrawn at the next paint: read and set as a bool. Every
 // setting is counted, so that a canvas can tell that nothing else marked the drawing since a
 // moment it noted (a view moved by whole pixels alone lets it scroll what it drew).
@@ -209,6 +213,8 @@ public:
   // ---- Native drawing file (canvas/DrawingFile.cpp)
   int CadSave(const QString &fileName, int unused);
   bool CadLoad(const QString &fileName, int unused1, int unused2, int keep);
+  // CadLoad with its outcome, for a command that says why a file was not opened.
+  canvas::DrawingLoadOutcome openDrawing(const QString &fileName, int keep);
 
   // ---- Building blocks for readers, imports and the interaction
   // Appends a finished shape at the top of the drawing order under a fresh number (the shape's

@@ -106,7 +106,7 @@ TEST(DrawingFileDamage, AZlibBombStopsAtTheLimit) {
   }
   std::string text;
   EXPECT_EQ(canvas::readDrawingText(dir.file("bomb.zrv"), text, 1 << 20),
-            canvas::DrawingReadResult::Damaged);
+            canvas::DrawingReadResult::TooLarge);
   EXPECT_TRUE(text.empty());
   // The memory held on the way never went much beyond the limit (a string left to double
   // would have taken twice the limit).
@@ -171,15 +171,15 @@ TEST(DrawingFileDamage, ReadingTakesNoMoreMemoryThanTheLimitRefusedOrNot) {
       {"an over-long stream in a file",
        [&](std::string &text) {
          return canvas::readDrawingText(dir.file("over.zrv"), text, limit) ==
-                DrawingReadResult::Damaged;
+                DrawingReadResult::TooLarge;
        }},
       {"an over-long stream in memory",
        [&](std::string &text) {
-         return canvas::decodeDrawingBytes(over, text, limit) == DrawingReadResult::Damaged;
+         return canvas::decodeDrawingBytes(over, text, limit) == DrawingReadResult::TooLarge;
        }},
       {"an over-long plain text",
        [&](std::string &text) {
-         return canvas::decodeDrawingBytes(plainOver, text, limit) == DrawingReadResult::Damaged;
+         return canvas::decodeDrawingBytes(plainOver, text, limit) == DrawingReadResult::TooLarge;
        }},
       {"a stream just within the limit",
        [&](std::string &text) {
@@ -202,7 +202,7 @@ TEST(DrawingFileDamage, TheLimitHoldsForPlainTextsToTheByte) {
     EXPECT_EQ(canvas::decodeDrawingBytes(bytes, out, text.size()), canvas::DrawingReadResult::Ok);
     EXPECT_EQ(out, text);
     EXPECT_EQ(canvas::decodeDrawingBytes(bytes, out, text.size() - 1),
-              canvas::DrawingReadResult::Damaged);
+              canvas::DrawingReadResult::TooLarge);
   }
 }
 

@@ -135,16 +135,43 @@ TEST(DrawingFileRead, PlainCrLfTextLoadsAndTextsKeepTheirCarriageReturn) {
   EXPECT_EQ(poly->PenWidth, 3);
 }
 
-// Without the whole magic, even a file shorter than it is a text (here one with no records).
-TEST(DrawingFileRead, FilesShorterThanTheMagicAreTexts) {
-  for (const char *bytes : {"", "#", "ZR", "ZRV", "\n\n\n"}) {
-    DrawingModel m;
-    m.LayerOpen(QStringLiteral("Old"));
-    m.DrawLine(0, 0, 1, 1, 1);
-    ASSERT_TRUE(loadText(m, bytes, 0)) << bytes;
-    EXPECT_EQ(m.ShapeCount, 0) << bytes;
-    ASSERT_EQ(m.Layers.size(), 1) << bytes;
-    EXPECT_EQ(m.Layers[0]->Name, QStringLiteral("Default")) << bytes;
+// Without the whole magic, even a file shorter than it is a text, and a text is a drawing only
+// when one of its lines is a record: any other file would open as an empty drawing.
+TEST(DrawingFileRead, FilesWithoutTheMagicAreTextsThatMustHoldARecord) {
+  using canvas::DrawingReadResult;
+  const struct Case {
+    std::string bytes;
+    DrawingReadResult result;
+  } cases[] = {
+      {"", DrawingReadResult::NotADrawing},
+      {"#", DrawingReadResult::NotADrawing},
+      {"ZR", DrawingReadResult::NotADrawing},
+      {"ZRV", DrawingReadResult::NotADrawing},
+      {"\n\n\n", DrawingReadResult::NotADrawing},
+      {"#LINE 0 0 1 1 0\nline 0 0 1 1 0\nLINES 0\nRECTANGLES\n", DrawingReadResult::NotADrawing},
+      {"root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n",
+       DrawingReadResult::NotADrawing},
+      {std::string(5000, '\0'), DrawingReadResult::NotADrawing},
+      // One record is enough, wherever it stands and whether its fields read or not.
+      {"notes\n \tLAYER", DrawingReadResult::Ok},
+      {"root:x:0:0\nPOINT x", DrawingReadResult::Ok},
+      {std::string(70000, 'x') + "\r\nWORLD\r\n", DrawingReadResult::Ok},
+  };
+  TempDir dir;
+  for (const Case &c : cases) {
+    for (int keep : {0, 2}) {
+      writeBytes(dir.file("t.zrv"), c.bytes);
+      DrawingModel m;
+      m.LayerOpen(QStringLiteral("Old"));
+      m.DrawLine(0, 0, 1, 1, 1);
+      const std::string before = fingerprint(m);
+      const std::string name = c.bytes.substr(0, 40);
+      EXPECT_EQ(canvas::loadDrawingFile(m, dir.file("t.zrv"), keep).result, c.result) << name;
+      if (c.result != DrawingReadResult::Ok)
+        EXPECT_EQ(fingerprint(m), before) << name;
+      else
+        EXPECT_EQ(m.ShapeCount, keep == 0 ? 0 : 1) << name;
+    }
   }
 }
 
@@ -162,7 +189,8 @@ TEST(DrawingFileRead, PlainAndCompressedTextsLoadAlike) {
 }
 
 // Control bytes, a zero byte, binary junk: the lines they spoil are no records and are passed
-// over, in a plain file as in a compressed one, and the records around them load.
+// over, in a plain file as in a compressed one, and the records around them load. A plain file
+// with no record left is no drawing and changes nothing; behind the magic it is an empty one.
 TEST(DrawingFileRead, GarbageLinesAreSkippedAlikeInPlainAndCompressedFiles) {
   const std::string records = "LAYER Default\nLINE 0 0 1 1 0 255 1\n";
   const std::string junk = readBytes(testsupport::dataPath("zrv-garbage.bin"));
@@ -189,11 +217,13 @@ TEST(DrawingFileRead, GarbageLinesAreSkippedAlikeInPlainAndCompressedFiles) {
     DrawingModel plain, packed;
     plain.LayerOpen(QStringLiteral("Old"));
     plain.DrawLine(5, 5, 6, 6, 1);
-    EXPECT_TRUE(plain.CadLoad(QString::fromStdString(dir.file("plain.zrv")), -1, -1, 0)) << c.name;
+    const std::string before = fingerprint(plain);
+    EXPECT_EQ(plain.CadLoad(QString::fromStdString(dir.file("plain.zrv")), -1, -1, 0), c.shapes > 0)
+        << c.name;
     EXPECT_TRUE(packed.CadLoad(QString::fromStdString(dir.file("packed.zrv")), -1, -1, 0))
         << c.name;
-    EXPECT_EQ(fingerprint(plain), fingerprint(packed)) << c.name;
-    EXPECT_EQ(plain.ShapeCount, c.shapes) << c.name;
+    EXPECT_EQ(fingerprint(plain), c.shapes > 0 ? fingerprint(packed) : before) << c.name;
+    EXPECT_EQ(packed.ShapeCount, c.shapes) << c.name;
   }
 }
 
@@ -352,7 +382,8 @@ TEST(DrawingFileRead, ShapeRecordsAndTheirDefaults) {
     DrawingModel m;
     m.SetLayerPenFg(0, 0xAA);
     m.SetLayerPenWidth(0, 4);
-    ASSERT_TRUE(loadText(m, std::string(c.record) + "\n", 2)) << c.record;
+    // The layer record makes the text a drawing whether the line under test is a record or not.
+    ASSERT_TRUE(loadText(m, "LAYER Default\n" + std::string(c.record) + "\n", 2)) << c.record;
     if (c.type == 0) {
       EXPECT_EQ(m.ShapeCount, 0) << c.record;
       continue;
