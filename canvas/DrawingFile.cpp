@@ -50,8 +50,8 @@ QString drawingRefusal(const QString &fileName, const DrawingLoadOutcome &outcom
                           "a drawing may hold.")
         .arg(fileName, mb(outcome.limit));
   case DrawingReadResult::OverBudget:
-    return QStringLiteral("The drawing \"%1\" was not opened: it would take about %2 MB of "
-                          "memory, more than its limit of %3 MB.")
+    return QStringLiteral("The drawing \"%1\" is too large to open: it would take about %2 MB "
+                          "of memory, more than its limit of %3 MB.")
         .arg(fileName, mb(outcome.memoryNeeded), mb(outcome.memoryBudget));
   case DrawingReadResult::Ok:
   case DrawingReadResult::Missing:

@@ -1,4 +1,5 @@
 // TFNav: the drawing-file commands of the File and Help menus.
+#include "canvas/DrawingFile.h"
 #include "canvas/TarvikCanvas.h"
 #include "navigator/acquisition/SurveyDay.h"
 #include "navigator/mainwindow/MainWindow.h"
@@ -93,9 +94,12 @@ void TFNav::Open1Click(QObject *) {
     platform::Abort();
   const std::string path = chosenPath(OpenDialog1);
   const int userShapeLayer = State.UserShapeLayer;
-  const bool read = fcad->CadLoad(platform::pathText(path), -1, -1, 2);
+  const canvas::DrawingLoadOutcome read = fcad->openDrawing(platform::pathText(path), 2);
   AppendAutoEvent("Opened file: " + logged(path), EventLogPath());
-  if (!read)
+  if (const QString refusal = canvas::drawingRefusal(platform::pathText(path), read);
+      !refusal.isEmpty())
+    reportDrawingFailure(refusal + QStringLiteral(" The layout is unchanged."));
+  else if (!read)
     reportDrawingFailure(QStringLiteral("The drawing ") + platform::pathText(path) +
                          QStringLiteral(" could not be read; the layout is unchanged."));
   // The previous run's vessel and grid come back with a reopened drawing: they are drawn anew.

@@ -1,6 +1,7 @@
 // TFNav's construction, creation handler, show and close, and the fixed layers.
 #include "navigator/mainwindow/MainWindow.h"
 
+#include "canvas/DrawingFile.h"
 #include "canvas/InputKeys.h"
 #include "canvas/TarvikCanvas.h"
 #include "navigator/acquisition/SurveyDay.h"
@@ -309,22 +310,31 @@ void TFNav::FormShow(QObject *) {
     lastFile = platform::pathFromSetting(ini.ReadString("FILE", "Last File Saved", ""));
     SweepStaleTemporaries(lastFile);
     // A drawing that does not come back is said as it happens, not found later in a window
-    // nobody opened; the caption still names it.
+    // nobody opened; the caption still names a missing or damaged one, but not a file refused
+    // for a reason (no drawing, too large, over the budget): it would pass for the drawing shown.
     auto tell = [this](const QString &text) { navigator::showInMessageWindow(Windows, text); };
+    QString caption = platform::pathText(lastFile);
     if (!lastFile.empty() && !QFile::exists(platform::pathText(lastFile))) {
       tell(QStringLiteral("The last drawing ") + platform::pathText(lastFile) +
            QStringLiteral(" was not found and was not opened."));
-    } else if (!lastFile.empty() && !fcad->CadLoad(platform::pathText(lastFile), -1, -1, 0)) {
-      // A damaged drawing must not leave part of itself behind: start the run on an empty one.
-      fcad->CadClearShapes(-1);
-      tell(QStringLiteral("Cannot read the last drawing ") + platform::pathText(lastFile));
+    } else if (!lastFile.empty()) {
+      const canvas::DrawingLoadOutcome read = fcad->openDrawing(platform::pathText(lastFile), 0);
+      const QString refusal = canvas::drawingRefusal(platform::pathText(lastFile), read);
+      if (!refusal.isEmpty()) {
+        tell(QStringLiteral("The last drawing was not opened. ") + refusal);
+        caption.clear();
+      } else if (!read) {
+        // A damaged drawing must not leave part of itself behind: start the run on an empty one.
+        fcad->CadClearShapes(-1);
+        tell(QStringLiteral("Cannot read the last drawing ") + platform::pathText(lastFile));
+      }
     }
     for (const char *name : {"~~Tarvik Vessel", "Tarvik Grid"}) {
       const int layer = fcad->LayerFindByName(QString::fromLatin1(name));
       if (layer != -1)
         fcad->CadClearShapes(layer);
     }
-    setWindowTitle(QStringLiteral("Tarvik Sondrel - ") + platform::pathText(lastFile));
+    setWindowTitle(QStringLiteral("Tarvik Sondrel - ") + caption);
     try {
       fcad->WorldLeft = ini.ReadFloat("CANVAS", "PlanWorldLeft", 0);
       fcad->WorldRight = ini.ReadFloat("CANVAS", "PlanWorldRight", 1000);

@@ -8,10 +8,14 @@
 
 #include <QString>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -100,5 +104,35 @@ private:
   platform::ManualClock clock_;
   platform::ScopedClock scope_;
 };
+
+// The most memory `work` adds to the process while it reads into a text, in KiB, or -1 when it
+// answers false. It runs in a child process, whose high-water mark (getrusage) starts at the
+// size it was forked with, so nothing the tests did before counts. The text is freed only after
+// the measurement (a sanitizer's bookkeeping of the free would count otherwise).
+inline long peakAddedKib(const std::function<bool(std::string &)> &work) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0)
+    return -2;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    std::string text;
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const bool ok = work(text);
+    ::getrusage(RUSAGE_SELF, &after);
+    const long added = ok ? after.ru_maxrss - before.ru_maxrss : -1;
+    [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], &added, sizeof added);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  long added = -2;
+  if (pid < 0 || ::read(pipeFds[0], &added, sizeof added) != sizeof added)
+    added = -2;
+  ::close(pipeFds[0]);
+  if (pid > 0)
+    ::waitpid(pid, nullptr, 0);
+  return added;
+}
 
 } // namespace drawingfiletest

@@ -145,6 +145,27 @@ TEST_F(DrawingFileCommandsTest, OpenOfAnUnreadableFileIsReportedAndTheDrawingSta
   EXPECT_NE(eventLog().find("Opened file: " + damaged), std::string::npos);
 }
 
+TEST_F(DrawingFileCommandsTest, OpenOfAFileThatIsNoDrawingSaysSoAndTheDrawingStays) {
+  canvas->DrawLine(0, 0, 1, 1, userLayer());
+  const std::string passwd = settings.file("passwd");
+  testsupport::writeFile(passwd, "root:x:0:0:root:/root:/bin/bash\n");
+  const int shapes = canvas->ShapeCount;
+  const int layers = canvas->Layers.size();
+  const QString caption = nav->windowTitle();
+  dialogs.chooseFile(QString::fromStdString(passwd));
+  dialogs.answer(mrOk);
+  nav->Open1Click(nav);
+  EXPECT_EQ(canvas->ShapeCount, shapes);
+  EXPECT_EQ(canvas->Layers.size(), layers);
+  EXPECT_EQ(nav->windowTitle(), caption);
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("The file \"%1\" is not a drawing file: it does not begin with "
+                           "\"ZRV1\" and holds no drawing record. The layout is unchanged.")
+                .arg(QString::fromStdString(passwd)));
+  EXPECT_TRUE(windows->FMsg->Msg->toPlainText().contains(dialogs.messages()[0].text));
+}
+
 TEST_F(DrawingFileCommandsTest, CancelledOpenAndImportLogNothing) {
   dialogs.cancelFile();
   EXPECT_THROW(nav->Open1Click(nav), platform::EAbort);

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "positioning/TarvikSerialGPS.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TinyRecordDrawing.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -258,6 +260,47 @@ TEST_F(MainWindowTest, AMissingOrDamagedLastDrawingLeavesAnEmptyDrawingWithTheFi
     const QString messages = windows->FMsg->Msg->toPlainText();
     EXPECT_EQ(messages.contains(QString::fromStdString(path)), c.reported) << c.name;
     EXPECT_EQ(windows->FMsg->isVisible(), c.reported) << c.name << ": shown as it happens";
+    windows.reset();
+  }
+}
+
+// A file that is no drawing, or one that asks more memory than a drawing may take, is said at
+// the start and not taken: the run starts on an empty drawing that the caption does not name.
+TEST_F(MainWindowTest, ALastDrawingThatIsNoneOrAsksTooMuchIsSaidAndNotTaken) {
+  const std::string passwd = root.file("passwd");
+  writeFile(passwd, "root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n");
+  const std::string points = root.file("points.zrv");
+  writeFile(points, testsupport::packedTinyPoints(5'000'000));
+  const std::string huge = root.file("huge.zrv");
+  writeFile(huge, "LAYER Default\n");
+  ASSERT_EQ(::truncate(huge.c_str(), off_t{10} << 30), 0);
+  const struct Case {
+    std::string path;
+    QString reason;
+  } cases[] = {
+      {passwd, QStringLiteral("is not a drawing file: it does not begin with \"ZRV1\" and holds no "
+                              "drawing record.")},
+      {points, QStringLiteral("is too large to open: it would take about ")},
+      {huge, QStringLiteral("is not a drawing file: it is larger than the 1024 MB a drawing may "
+                            "hold.")},
+  };
+  for (const Case &c : cases) {
+    setLastFile(c.path);
+    TFNav &nav = start();
+    EXPECT_EQ(nav.fcad->ShapeCount, 0) << c.path;
+    for (const std::string &layer : fixedLayerNames)
+      EXPECT_EQ(layerCount(*nav.fcad, QString::fromStdString(layer)), 1) << c.path << layer;
+    EXPECT_EQ(nav.windowTitle(), "Tarvik Sondrel - ") << c.path;
+    EXPECT_TRUE(windows->FMsg->isVisible()) << c.path;
+    const QString messages = windows->FMsg->Msg->toPlainText();
+    EXPECT_TRUE(messages.contains(QStringLiteral("The last drawing was not opened. The ")))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("\"") + QString::fromStdString(c.path) +
+                                  QStringLiteral("\" ") + c.reason))
+        << messages.toStdString();
+    EXPECT_TRUE(windows->Offsets->isVisible()) << "the start went on to its end";
+    // The setting is left as it was: the next start says it again until a drawing is saved.
+    EXPECT_EQ(ini().ReadString("FILE", "Last File Saved", ""), c.path);
     windows.reset();
   }
 }
