@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a drawing file, both as they stand (plain text, or a compressed file
 // when they begin with the magic) and as the text inside a sound compressed file. A refused file
 // must leave the drawing exactly as it was; a loaded drawing must save and open again; a text
-// must load the same plain and compressed. The bytes are compressed once: the saved text opens
-// again as plain text, since decompressing a compressed text is checked to give it back.
+// with a record must load the same plain and compressed. The bytes are compressed once: the
+// saved text opens again as plain text, since decompressing a compressed text is checked to
+// give it back.
 #include "canvas/DrawingFile.h"
 #include "canvas/DrawingModel.h"
 
@@ -42,15 +43,20 @@ int storedShapes(const DrawingModel &m) {
   return n;
 }
 
-// The fingerprint of the drawing after the load, or of the untouched drawing when it failed.
-std::string check(std::string_view bytes, int keep) {
+struct Loaded {
+  std::string fingerprint; // of the drawing after the load, or of the untouched one
+  bool taken = false;
+  int shapes = 0;
+};
+
+Loaded check(std::string_view bytes, int keep) {
   DrawingModel m;
   fill(m);
   const std::string before = fingerprint(m);
   if (!canvas::loadDrawingBytes(m, bytes, keep, kLimit)) {
     if (fingerprint(m) != before)
       std::abort();
-    return before;
+    return {before, false, m.ShapeCount};
   }
   const std::string text = canvas::buildDrawingText(m, platform::TDateTime{});
   if (text.starts_with(canvas::drawingFileMagic))
@@ -60,14 +66,14 @@ std::string check(std::string_view bytes, int keep) {
     std::abort();
   if (back.ShapeCount != storedShapes(m) || back.Layers.size() > m.Layers.size())
     std::abort();
-  return fingerprint(m);
+  return {fingerprint(m), true, m.ShapeCount};
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-  const std::string asTheyStand = check(bytes, 0);
+  const Loaded asTheyStand = check(bytes, 0);
   check(bytes, 2);
   // The same bytes as the text of a sound compressed file.
   const std::string packed = canvas::compressDrawingText(bytes);
@@ -75,8 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (canvas::decodeDrawingBytes(packed, text, kLimit) != canvas::DrawingReadResult::Ok ||
       text != bytes)
     std::abort();
-  const std::string asPacked = check(packed, 0);
-  if (!bytes.starts_with(canvas::drawingFileMagic) && asPacked != asTheyStand)
-    std::abort();
+  // Behind the magic a text needs no record: one that has none is an empty drawing there and
+  // no drawing as it stands; any other reads alike both ways.
+  const Loaded asPacked = check(packed, 0);
+  if (!bytes.starts_with(canvas::drawingFileMagic)) {
+    if (asTheyStand.taken && (!asPacked.taken || asPacked.fingerprint != asTheyStand.fingerprint))
+      std::abort();
+    if (!asTheyStand.taken && asPacked.taken && asPacked.shapes != 0)
+      std::abort();
+  }
   return 0;
 }
