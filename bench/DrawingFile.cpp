@@ -1,9 +1,12 @@
 // The native drawing file at survey scale: saving and loading a million mixed shapes (time,
-// file size, and the peak memory each adds).
+// file size, and the peak memory each adds, beside the reader's estimate of it), loading a
+// million bare points, the shapes that cost the most for their text, and refusing a small file
+// of five million of them, which asks more than a drawing may take.
 #include "canvas/DrawingFile.h"
 #include "BenchSupport.h"
 #include "SurveyDrawing.h"
 #include "canvas/DrawingModel.h"
+#include "support/TinyRecordDrawing.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -27,6 +30,14 @@ std::string folder() {
 }
 
 std::string filePath() { return folder() + "/survey.zrv"; }
+std::string pointsPath(int count) { return folder() + "/points-" + std::to_string(count) + ".zrv"; }
+
+// What the reader's budget counts for a file, in MiB.
+double estimateMiB(const std::string &path) {
+  std::string text;
+  canvas::readDrawingText(path, text);
+  return double(canvas::drawingMemoryNeeded(text)) / (1 << 20);
+}
 
 void BM_LoadMillionShapes(benchmark::State &state) {
   const QString path = QString::fromStdString(filePath());
@@ -49,8 +60,44 @@ void BM_LoadMillionShapes(benchmark::State &state) {
   state.counters["shapes_per_s"] =
       benchmark::Counter(double(kShapes) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["peak_added_MiB"] = double(peakAdded) / 1024.0;
+  state.counters["budget_estimate_MiB"] = estimateMiB(filePath());
 }
 BENCHMARK(BM_LoadMillionShapes)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// A point is a dozen bytes of text and a shape of its own: the most a text asks for its size.
+// Below the budget a million load; five million, a file of some 200 KB, are refused.
+void BM_LoadTinyPoints(benchmark::State &state) {
+  const int count = int(state.range(0));
+  const QString path = QString::fromStdString(pointsPath(count));
+  bool taken = false;
+  const long peakAdded = PeakMemory::measure([&] {
+                           DrawingModel m;
+                           taken = m.CadLoad(path, -1, -1, 0);
+                         }).peakKib;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto m = std::make_unique<DrawingModel>();
+    state.ResumeTiming();
+    if (m->CadLoad(path, -1, -1, 0) != taken || (taken && m->ShapeCount != count)) {
+      state.SkipWithError("unexpected outcome");
+      break;
+    }
+    state.PauseTiming();
+    m.reset();
+    state.ResumeTiming();
+  }
+  struct stat st {};
+  ::stat(pointsPath(count).c_str(), &st);
+  state.counters["taken"] = taken ? 1 : 0;
+  state.counters["file_KiB"] = double(st.st_size) / 1024;
+  state.counters["peak_added_MiB"] = double(peakAdded) / 1024.0;
+  state.counters["budget_estimate_MiB"] = estimateMiB(pointsPath(count));
+}
+BENCHMARK(BM_LoadTinyPoints)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveMillionShapes(benchmark::State &state) {
   auto m = std::make_unique<DrawingModel>();
@@ -94,9 +141,19 @@ int main(int argc, char **argv) {
       ::_exit(m.CadSave(QString::fromStdString(path), -1) == 1 ? 0 : 1);
     }
     int status = 1;
-    return child > 0 && ::waitpid(child, &status, 0) == child && status == 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || status != 0)
+      return false;
+    for (int count : {1'000'000, 5'000'000}) {
+      std::ofstream out(pointsPath(count), std::ios::binary);
+      out << testsupport::packedTinyPoints(count);
+      if (!out)
+        return false;
+    }
+    return true;
   };
   run.finish = [] {
+    for (int count : {1'000'000, 5'000'000})
+      std::remove(pointsPath(count).c_str());
     std::remove(filePath().c_str());
     ::rmdir(folder().c_str());
   };
