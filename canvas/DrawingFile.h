@@ -17,14 +17,14 @@ namespace canvas {
 inline constexpr std::string_view drawingFileMagic = "ZRV1";
 
 // The largest text a drawing file may carry, inflated or plain. A drawing of a million shapes
-// is well under a tenth of it; anything beyond is treated as a damaged file, so a small file
-// that inflates without end cannot exhaust the memory.
+// is well under a tenth of it; anything beyond is refused as too large, so a small file that
+// inflates without end cannot exhaust the memory.
 inline constexpr std::size_t drawingTextLimit = std::size_t{1} << 30;
 
-// What reading one drawing may take, by estimate: its text and the layers and shapes its records
-// make. Text under the limit packed from tiny records (a point is a dozen bytes of text and some
-// three hundred in the drawing) would otherwise take gigabytes from a file of kilobytes; a
-// drawing of a million shapes stays well below it.
+// What reading one drawing may take, by estimate, as the DXF import keeps it: its text and the
+// layers and shapes its records make. Text under the limit packed from tiny records (a point is a
+// dozen bytes of text and some three hundred in the drawing) would otherwise take gigabytes from a
+// file of kilobytes; a drawing of a million shapes stays well below it.
 inline constexpr std::int64_t drawingMemoryBudget = std::int64_t{1} << 30;
 
 // ---- Writing
