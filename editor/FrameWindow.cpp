@@ -129,11 +129,11 @@ void TfParent::FormCloseQuery(bool &CanClose) {
   // A run in which the settings window was never shown leaves the stored settings as they are,
   // rather than replacing them by the window's initial values.
   if (windows_.fSettings && windows_.fSettings->wasShown())
-    platform::keepSettings([this] { windows_.fSettings->writeSettings(); });
+    windows_.fSettings->writeSettings();
   if (windows_.fEditing)
-    platform::keepSettings([this] { saveFormGeometry(windows_.fEditing); });
+    saveFormGeometry(windows_.fEditing);
   if (windows_.fPlanView)
-    platform::keepSettings([this] { saveFormGeometry(windows_.fPlanView); });
+    saveFormGeometry(windows_.fPlanView);
 }
 
 void TfParent::FormClose() { QCoreApplication::quit(); }

@@ -2,6 +2,8 @@
 // guarded(...) so that no exception crosses Qt; EAbort ends them quietly, anything else is shown.
 #pragma once
 
+#include "platform/SettingsWriteScope.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -30,10 +32,12 @@ void showException(const QString &message);
 void handleCurrentException();
 
 // Wraps a slot or timer handler: EAbort is swallowed, other exceptions are shown, none escapes.
+// The handler's settings changes are written together when it ends, after its failure is shown.
 // The wrapper takes only the leading signal arguments that `fn` accepts, as Qt expects.
 template <class F> auto guarded(F fn) {
   return [fn = std::move(fn)](
       auto &&...args) mutable requires std::is_invocable_v<F &, decltype(args)...> {
+    const SettingsWriteScope settingsWrites;
     try {
       fn(std::forward<decltype(args)>(args)...);
     } catch (...) {

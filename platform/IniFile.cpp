@@ -1,20 +1,23 @@
 // Settings file reading and writing: each file parsed once and again only when it changed on
-// disk, each change written through at once.
+// disk, the changes of a command written together, a refused change held for the run.
 #include "platform/IniFile.h"
 
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/RegularFile.h"
+#include "platform/UnkeptSettings.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -280,10 +283,15 @@ std::int64_t nanoseconds(const timespec &t) {
   return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+const SettingsFileWatch systemWatch;
+std::atomic<const SettingsFileWatch *> installedWatch{&systemWatch};
+
+const SettingsFileWatch &watch() { return *installedWatch.load(); }
+
 FileSeen look(const std::string &fileName) {
   // stat() follows links and never opens the file, so a pipe there cannot hold it.
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0)
+  if (watch().stat(fileName.c_str(), &st) != 0)
     return {};
   return {true,
           S_ISREG(st.st_mode),
@@ -300,10 +308,8 @@ FileSeen look(const std::string &fileName) {
 bool settled(const FileSeen &seen) {
   if (!seen.exists)
     return true;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
   constexpr std::int64_t margin = 2'000'000'000;
-  return std::max(seen.modified, seen.changed) + margin < nanoseconds(now);
+  return std::max(seen.modified, seen.changed) + margin < watch().nowNanoseconds();
 }
 
 bool apply(IniDocument &doc, const Change &change) {
@@ -328,6 +334,8 @@ struct KnownFile {
   std::string bytes;                     // as read or written, to compare while not trusted
   std::shared_ptr<IniDocument> document; // the bytes parsed, with `unwritten` applied
   std::vector<Change> unwritten;         // changes the file does not have, in the order made
+  bool pending = false;                  // changed in a scope that has not ended
+  std::optional<std::string> refusal;    // why `unwritten` was not written, when it was tried
 };
 
 // Every settings file the process has used, under one lock: the NTRIP worker reads its section
@@ -398,31 +406,87 @@ std::optional<std::string> unwritable(const KnownFile &known) {
   return std::string(std::strerror(known.readError));
 }
 
-void save(const std::string &fileName, const std::string &bytes) {
+// Why the bytes could not be stored, or nothing when they were.
+std::optional<std::string> save(const std::string &fileName, const std::string &bytes) {
   QSaveFile file(QString::fromStdString(fileName));
   // A folder we may not create files in still lets us rewrite a file we may write.
   file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-    throw EIniFileException("Unable to write to " + fileName + ": " +
-                            file.errorString().toStdString());
+    return file.errorString().toStdString();
+  return std::nullopt;
 }
 
+// Writes the changes the file does not have, in one write; the lock is held. Returns why the file
+// refused them, or nothing.
+std::optional<std::string> writeUnwritten(const std::string &fileName) {
+  KnownFile &known = current(fileName);
+  known.pending = false;
+  known.refusal.reset();
+  if (known.unwritten.empty())
+    return std::nullopt; // nothing to erase, and nothing left over
+  const auto refuse = [&](const std::string &why) {
+    known.refusal = "Unable to write to " + fileName + ": " + why;
+    return known.refusal;
+  };
+  if (const auto why = unwritable(known))
+    return refuse(*why);
+  std::string bytes = known.document->serialize();
+  const bool same = known.read == WholeRead::Done || known.read == WholeRead::Missing
+                        ? bytes == known.bytes
+                        : false;
+  if (!same) {
+    if (bytes.size() > SettingsFileLimit)
+      return refuse("it would grow past " + megabytes() +
+                    ", which is more than the program reads; it is kept as it is.");
+    if (const auto why = save(fileName, bytes))
+      return refuse(*why);
+    known.read = WholeRead::Done;
+    known.bytes = std::move(bytes);
+    known.seen = look(fileName);
+    known.trusted = false; // written just now: compared by its bytes until its times settle
+  }
+  known.unwritten.clear();
+  return std::nullopt;
+}
+
+// The files changed in this thread's open scopes, and how deep they are nested.
+thread_local int scopeDepth = 0;
+thread_local std::vector<std::string> changedInScope;
+
 } // namespace
 
-namespace {
-thread_local HeldSettingsRefusals *heldRefusals = nullptr;
-} // namespace
+int SettingsFileWatch::stat(const char *path, struct ::stat *st) const { return ::stat(path, st); }
 
-HeldSettingsRefusals::HeldSettingsRefusals() : outer_(heldRefusals) { heldRefusals = this; }
+std::int64_t SettingsFileWatch::nowNanoseconds() const {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return nanoseconds(now);
+}
 
-HeldSettingsRefusals::~HeldSettingsRefusals() { heldRefusals = outer_; }
+void setSettingsFileWatch(const SettingsFileWatch *watch) {
+  installedWatch = watch ? watch : &systemWatch;
+}
 
-void HeldSettingsRefusals::refuse(const EIniFileException &refusal) {
-  if (!heldRefusals)
-    throw refusal;
-  if (!heldRefusals->first_)
-    heldRefusals->first_ = refusal;
+SettingsWriteScope::SettingsWriteScope() { ++scopeDepth; }
+
+SettingsWriteScope::~SettingsWriteScope() {
+  if (--scopeDepth > 0)
+    return;
+  // Taken first: telling a refusal runs the event loop, whose handlers open scopes of their own.
+  const std::vector<std::string> files = std::exchange(changedInScope, {});
+  std::vector<std::string> refusals;
+  try {
+    std::lock_guard lock(knownMutex());
+    for (const std::string &fileName : files)
+      if (knownFiles()[fileName].pending)
+        if (auto refused = writeUnwritten(fileName))
+          refusals.push_back(std::move(*refused));
+  } catch (...) {
+    // Out of memory: the changes stay held, and the next write tries them again.
+  }
+  for (const std::string &why : refusals)
+    tellUnkeptSettings(why);
 }
 
 std::optional<std::string> settingsFileRefusal(const std::string &fileName) {
@@ -448,36 +512,39 @@ std::shared_ptr<const IniDocument> IniFile::load() const {
 }
 
 void IniFile::change(const Change &change) {
+  std::optional<std::string> refused;
+  {
+    std::lock_guard lock(knownMutex());
+    KnownFile &known = current(fileName_);
+    // Changed in place unless a reader still holds it (readers take it only under the lock).
+    std::shared_ptr<IniDocument> document = known.document.use_count() == 1
+                                                ? known.document
+                                                : std::make_shared<IniDocument>(*known.document);
+    if (apply(*document, change)) {
+      known.document = document;
+      keepUnwritten(known.unwritten, change);
+    }
+    if (scopeDepth > 0) {
+      if (!known.pending)
+        changedInScope.push_back(fileName_);
+      known.pending = true;
+      return;
+    }
+    refused = writeUnwritten(fileName_);
+  }
+  if (refused)
+    tellUnkeptSettings(*refused);
+}
+
+void IniFile::UpdateFile() {
   std::lock_guard lock(knownMutex());
-  KnownFile &known = current(fileName_);
-  // Changed in place unless a reader still holds it (readers take it only under the lock).
-  std::shared_ptr<IniDocument> document = known.document.use_count() == 1
-                                              ? known.document
-                                              : std::make_shared<IniDocument>(*known.document);
-  if (apply(*document, change)) {
-    known.document = document;
-    keepUnwritten(known.unwritten, change);
-  }
-  if (const auto why = unwritable(known))
-    return HeldSettingsRefusals::refuse(
-        EIniFileException("Unable to write to " + fileName_ + ": " + *why));
-  if (known.unwritten.empty())
-    return; // nothing to erase, and nothing left over
-  std::string bytes = document->serialize();
-  if (bytes.size() > SettingsFileLimit)
-    return HeldSettingsRefusals::refuse(EIniFileException(
-        "Unable to write to " + fileName_ + ": it would grow past " + megabytes() +
-        ", which is more than the program reads; it is kept as it is."));
-  try {
-    save(fileName_, bytes);
-  } catch (const EIniFileException &refusal) {
-    return HeldSettingsRefusals::refuse(refusal);
-  }
-  known.unwritten.clear();
-  known.read = WholeRead::Done;
-  known.bytes = std::move(bytes);
-  known.seen = look(fileName_);
-  known.trusted = false; // written just now: compared by its bytes until its times settle
+  writeUnwritten(fileName_);
+}
+
+std::optional<std::string> IniFile::Unkept() const {
+  std::lock_guard lock(knownMutex());
+  const KnownFile &known = current(fileName_);
+  return known.unwritten.empty() ? std::nullopt : known.refusal;
 }
 
 std::string IniFile::ReadString(const std::string &Section, const std::string &Ident,

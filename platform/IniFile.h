@@ -1,27 +1,27 @@
 // Settings files with Windows profile semantics: sections and keys match ASCII-case-insensitively
 // and keys without their surrounding blanks, values come back trimmed and unquoted. Every call
-// sees the file as it is on disk: it is parsed once and parsed again only when it changed, and
-// every change is written through at once, so several windows and instances can share one file.
+// sees the file as it is on disk: it is parsed once and parsed again only when it changed. The
+// changes of one command are written together at its end (SettingsWriteScope), or at once outside
+// a command, so several windows can share one file. A change the file refuses is the file's own
+// business: it is held in memory for the run and said once a session, never raised to the
+// command that made it.
 #pragma once
+
+#include "platform/SettingsWriteScope.h"
 
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+struct stat;
 
-// A settings file could not be written; what() names the file and the reason.
-class EIniFileException : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
+namespace platform {
 
 // The text of a settings file as lines, so that a change rewrites one line and keeps everything
 // else (comments, odd lines, the line ends) byte for byte.
@@ -83,24 +83,19 @@ inline constexpr std::size_t SettingsFileLimit = 1024u * 1024u;
 // when it is read (or simply missing).
 std::optional<std::string> settingsFileRefusal(const std::string &fileName);
 
-// Within its scope, on its thread, a write that the file refuses raises nothing: the change is
-// held for the run like any refused one, the writes after it go on, and the first refusal is
-// kept here for the caller to tell.
-class HeldSettingsRefusals {
+// How the settings files' freshness is judged: what stat() says of a file, and the time now on
+// the clock of the file times. Tests put in their own, with times as a file system that keeps
+// them coarsely gives them.
+class SettingsFileWatch {
 public:
-  HeldSettingsRefusals();
-  ~HeldSettingsRefusals();
-  HeldSettingsRefusals(const HeldSettingsRefusals &) = delete;
-  HeldSettingsRefusals &operator=(const HeldSettingsRefusals &) = delete;
-
-  const std::optional<EIniFileException> &first() const { return first_; }
-  // Called by the writes: raises `refusal` when no scope is open on this thread.
-  static void refuse(const EIniFileException &refusal);
-
-private:
-  HeldSettingsRefusals *outer_;
-  std::optional<EIniFileException> first_;
+  virtual ~SettingsFileWatch() = default;
+  // As ::stat: 0 when the file was found.
+  virtual int stat(const char *path, struct ::stat *st) const;
+  // Nanoseconds since the epoch.
+  virtual std::int64_t nowNanoseconds() const;
 };
+// Installs `watch` (null restores the system's); the caller keeps it alive while installed.
+void setSettingsFileWatch(const SettingsFileWatch *watch);
 
 class IniFile {
 public:
@@ -124,10 +119,10 @@ public:
   // True for any non-zero integer, false for 0, Default for anything else.
   bool ReadBool(const std::string &Section, const std::string &Ident, bool Default) const;
 
-  // Writes raise EIniFileException when the file cannot be written (or is not read, or would grow
-  // past SettingsFileLimit). The change is then kept in memory all the same: every IniFile of
-  // the same name reads it until the program ends, and the next write that reaches the file
-  // stores it too.
+  // Writes never fail. A change the file refuses (it cannot be written, is not read, or would grow
+  // past SettingsFileLimit) is held in memory: every IniFile of the same name reads it until the
+  // program ends, the next write that reaches the file stores it too, and the first refusal of a
+  // session is told to the surveyor (UnkeptSettings.h).
   void WriteString(const std::string &Section, const std::string &Ident, const std::string &Value);
   void WriteString(const std::string &Section, const std::string &Ident, const char *Value) {
     WriteString(Section, Ident, std::string(Value));
@@ -148,8 +143,12 @@ public:
   bool ValueExists(const std::string &Section, const std::string &Ident) const;
   void EraseSection(const std::string &Section);
   void DeleteKey(const std::string &Section, const std::string &Ident);
-  // Every write reaches the file at once; kept for callers that flush explicitly.
-  void UpdateFile() {}
+  // Writes the file's changes now, also inside a SettingsWriteScope. A refusal is not told here:
+  // the caller asks Unkept().
+  void UpdateFile();
+  // Why changes of this run are held only in memory ("Unable to write to <file>: <reason>"), or
+  // nothing when the file has them all (or they wait for the end of the command).
+  std::optional<std::string> Unkept() const;
 
   // One change of the document, as the write calls make it.
   struct Change {

@@ -1,53 +1,44 @@
 #include "platform/UnkeptSettings.h"
 
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <atomic>
-#include <optional>
-#include <utility>
+#include <cstdio>
 
 namespace platform {
 namespace {
 
 std::atomic<bool> told{false};
 
-SettingsNoticeDisplay &noticeDisplay() {
-  static SettingsNoticeDisplay display;
-  return display;
-}
-
 } // namespace
 
-bool keepSettings(const std::function<void()> &writes) {
-  std::optional<EIniFileException> refusal;
-  {
-    HeldSettingsRefusals held; // every write is made or held, not only those before a refusal
-    try {
-      writes();
-    } catch (const EIniFileException &e) {
-      refusal = e;
-    }
-    if (!refusal)
-      refusal = held.first();
-  }
-  if (!refusal)
-    return true;
-  if (told.exchange(true))
-    return false;
-  const QString text = QStringLiteral("Settings are not being kept. ") + pathText(refusal->what()) +
-                       QStringLiteral("\nThe program goes on, and what is changed in the settings "
-                                      "holds until it ends. This is said once.");
-  if (noticeDisplay())
-    noticeDisplay()(text);
-  else
-    MessageDlg(text, mtWarning, mbOK);
-  return false;
+QString settingsNotKept(const std::string &why) {
+  QString text = QStringLiteral("Settings are not being kept. ") + pathText(why);
+  if (!text.endsWith(QLatin1Char('.')))
+    text += QLatin1Char('.');
+  return text;
 }
 
-SettingsNoticeDisplay setSettingsNoticeDisplay(SettingsNoticeDisplay display) {
-  return std::exchange(noticeDisplay(), std::move(display));
+void tellUnkeptSettings(const std::string &why) {
+  if (told.exchange(true))
+    return;
+  const QString text = settingsNotKept(why) +
+                       QStringLiteral("\nThe program goes on, and what is changed in the settings "
+                                      "holds until it ends. This is said once.");
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return;
+  }
+  const auto show = [text] { MessageDlg(text, mtWarning, mbOK); };
+  if (QThread::currentThread() == app->thread())
+    show();
+  else
+    QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
 }
 
 void beginSettingsSession() { told = false; }

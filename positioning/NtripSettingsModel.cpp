@@ -36,6 +36,7 @@ NtripSettingsValues NtripSettingsModel::Load() const {
 }
 
 void NtripSettingsModel::Save(const NtripSettingsValues &v) const {
+  const platform::SettingsWriteScope oneWrite; // also from the client's status, outside a command
   platform::IniFile ini(SettingsFile);
   ini.WriteString(Section, "Server", v.Server);
   ini.WriteString(Section, "Port", v.Port);

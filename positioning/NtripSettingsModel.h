@@ -34,7 +34,7 @@ public:
 
   // Reads every key, the default for one that is absent.
   NtripSettingsValues Load() const;
-  // Writes all twelve keys; raises platform::EIniFileException when the file cannot be written.
+  // Writes all twelve keys, as one write; a file that refuses them holds them for the run.
   void Save(const NtripSettingsValues &values) const;
 
   // ---- The window's texts as the client takes them

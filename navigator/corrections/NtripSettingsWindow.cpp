@@ -242,7 +242,7 @@ void TfrmNTRIPSettings::FormCreate(QObject *) {
 void TfrmNTRIPSettings::FormDestroy(QObject *) {
   if (!client)
     return;
-  // The window is going away: a settings file that cannot be written can no longer be reported.
+  // The window is going away: nothing may leave its destructor.
   try {
     SaveNtripSettings();
   } catch (...) {

@@ -12,7 +12,6 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -143,11 +142,8 @@ void TFNav::Save1Click(QObject *) {
   if (!saveDrawing(path))
     return;
   AppendAutoEvent("Auto-saved: " + logged(path), EventLogPath());
-  // A settings file that does not keep the name stops nothing: the memos are written all the same.
-  platform::keepSettings([&path] {
-    platform::IniFile(platform::SettingsFilePath())
-        .WriteString("FILE", "Last File Saved       ", platform::pathToSetting(path));
-  });
+  platform::IniFile(platform::SettingsFilePath())
+      .WriteString("FILE", "Last File Saved       ", platform::pathToSetting(path));
   setWindowTitle(QStringLiteral("Tarvik Sondrel - ") + platform::pathText(path));
   if (Windows.fSVP)
     Windows.fSVP->SaveDatedMemosWhileUsed();
@@ -160,10 +156,8 @@ void TFNav::SaveForExit(UnsavedOnExit &unsaved) {
   const QString failure = writeDrawing(path);
   if (failure.isEmpty()) {
     AppendAutoEvent("Auto-saved: " + logged(path), EventLogPath());
-    unsaved.attempt([&path] {
-      platform::IniFile(platform::SettingsFilePath())
-          .WriteString("FILE", "Last File Saved       ", platform::pathToSetting(path));
-    });
+    platform::IniFile(platform::SettingsFilePath())
+        .WriteString("FILE", "Last File Saved       ", platform::pathToSetting(path));
     setWindowTitle(QStringLiteral("Tarvik Sondrel - ") + platform::pathText(path));
   } else {
     unsaved.add(failure);

@@ -9,7 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 #include "platform/WholeRecord.h"
 
 #include <QLabel>
@@ -51,7 +50,7 @@ void TFNav::btEventAddClick(QObject *) {
   const std::string record = MarkEventRecord(number);
   // The number is taken before the record is written, so that no two records share one; a
   // settings file that does not keep it still counts on for the rest of the session.
-  platform::keepSettings([&ini, number] { ini.WriteInteger("EVENTS", "Event Number", number); });
+  ini.WriteInteger("EVENTS", "Event Number", number);
 
   const std::string path = EventLogPath();
   if (restarted)
@@ -81,9 +80,7 @@ void TFNav::btEventResetClick(QObject *) {
   if (platform::MessageDlg(QStringLiteral("Event ID will restart from 1 again. Continue?"),
                            mtWarning, mbYesNo) != mrYes)
     platform::Abort();
-  platform::keepSettings([] {
-    platform::IniFile(platform::SettingsFilePath()).WriteInteger("EVENTS", "Event Number", 0);
-  });
+  platform::IniFile(platform::SettingsFilePath()).WriteInteger("EVENTS", "Event Number", 0);
   AppendAutoEvent("Event number was reset.", EventLogPath());
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/InputKeys.h"
 #include "canvas/TarvikCanvas.h"
 #include "navigator/acquisition/SurveyDay.h"
+#include "navigator/corrections/NtripSettingsWindow.h"
 #include "navigator/mainwindow/UnsavedOnExit.h"
 #include "navigator/runlines/RunlineWindow.h"
 #include "navigator/settings/NavigationSettingsWindow.h"
@@ -392,7 +393,9 @@ void TFNav::FormCloseQuery(QObject *, bool &CanClose) {
   QThread::msleep(50);
 
   // Everything that is kept is written before anything is stopped, so that a surveyor who
-  // chooses to stay finds the program as it was, acquisition and all.
+  // chooses to stay finds the program as it was, acquisition and all. The settings file takes
+  // the closing's changes in one write, before the question.
+  const platform::SettingsWriteScope oneWrite;
   UnsavedOnExit unsaved;
   SaveForExit(unsaved);
   const NavigatorWindows &w = Windows;
@@ -411,16 +414,18 @@ void TFNav::FormCloseQuery(QObject *, bool &CanClose) {
         window->close();
       }
   });
-  unsaved.attempt([this] {
-    platform::IniFile ini(platform::SettingsFilePath());
-    ini.WriteFloat("CANVAS", "PlanWorldLeft", fcad->WorldLeft);
-    ini.WriteFloat("CANVAS", "PlanWorldRight", fcad->WorldRight);
-    ini.WriteFloat("CANVAS", "PlanWorldTop", fcad->WorldTop);
-    ini.WriteFloat("CANVAS", "PlanWorldBottom", fcad->WorldBottom);
-    ini.WriteBool("CANVAS", "GridAutoScale", fcad->GridAutoScale);
-    ini.WriteInteger("CANVAS", "DepthSpeedDisplayMode", fcad->DepthSpeedDisplayMode);
-    ini.WriteInteger("CANVAS", "GGAOverlayPosition", fcad->GGAOverlayPosition);
-  });
+  platform::IniFile ini(platform::SettingsFilePath());
+  ini.WriteFloat("CANVAS", "PlanWorldLeft", fcad->WorldLeft);
+  ini.WriteFloat("CANVAS", "PlanWorldRight", fcad->WorldRight);
+  ini.WriteFloat("CANVAS", "PlanWorldTop", fcad->WorldTop);
+  ini.WriteFloat("CANVAS", "PlanWorldBottom", fcad->WorldBottom);
+  ini.WriteBool("CANVAS", "GridAutoScale", fcad->GridAutoScale);
+  ini.WriteInteger("CANVAS", "DepthSpeedDisplayMode", fcad->DepthSpeedDisplayMode);
+  ini.WriteInteger("CANVAS", "GGAOverlayPosition", fcad->GGAOverlayPosition);
+  // The NTRIP window stores its settings again when it goes: here they join the one write.
+  if (w.frmNTRIPSettings)
+    w.frmNTRIPSettings->SaveNtripSettings();
+  unsaved.writeSettings(platform::SettingsFilePath());
 
   if (!unsaved.confirmExit()) {
     for (QWidget *window : hidden)

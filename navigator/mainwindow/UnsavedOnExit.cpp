@@ -2,6 +2,7 @@
 
 #include "platform/Abort.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/UnkeptSettings.h"
 
 #include <QCoreApplication>
@@ -39,18 +40,20 @@ void UnsavedOnExit::collectShown(const std::function<void()> &steps) {
         QCoreApplication::instance(), [text] { platform::showException(text); },
         Qt::QueuedConnection);
   });
-  // A window that tells of a settings file it could not write is listed with the rest.
-  platform::SettingsNoticeDisplay previousNotice =
-      platform::setSettingsNoticeDisplay([this](const QString &text) { add(text); });
   struct Restore {
     platform::ExceptionDisplay &display;
-    platform::SettingsNoticeDisplay &notice;
-    ~Restore() {
-      platform::setExceptionDisplay(display);
-      platform::setSettingsNoticeDisplay(notice);
-    }
-  } restore{previous, previousNotice};
+    ~Restore() { platform::setExceptionDisplay(display); }
+  } restore{previous};
   attempt(steps);
+}
+
+void UnsavedOnExit::writeSettings(const std::string &fileName) {
+  platform::IniFile settings(fileName);
+  settings.UpdateFile();
+  if (const auto why = settings.Unkept()) {
+    add(platform::settingsNotKept(*why));
+    platform::settingsNoticeTold(); // this question says it
+  }
 }
 
 bool UnsavedOnExit::confirmExit() const {

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class UnsavedOnExit {
 public:
@@ -12,6 +13,9 @@ public:
   // Runs steps whose handlers show their own failures (a window's close): what the GUI thread
   // would show meanwhile is noted instead; other threads' reports are shown as usual.
   void collectShown(const std::function<void()> &steps);
+  // Writes the settings file's changes of the closing in one write; what the file holds only for
+  // the run is noted once, in place of the session's notice.
+  void writeSettings(const std::string &fileName);
   // Notes a failure described by the caller; each distinct line is kept once.
   void add(const QString &text);
 

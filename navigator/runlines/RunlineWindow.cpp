@@ -10,7 +10,6 @@
 #include "platform/FormPosition.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -179,12 +178,10 @@ void TfRunline1::bGenerateClick(QObject *) {
     return;
   }
   GenerateRunlines();
-  platform::keepSettings([this] {
-    platform::IniFile ini(platform::SettingsFilePath());
-    ini.WriteString(kSection, "Spacing", eSpacing->text());
-    ini.WriteString(kSection, "Length", eLength->text());
-    ini.WriteBool(kSection, "Perpendicular", rbPerpendicular->isChecked());
-  });
+  platform::IniFile ini(platform::SettingsFilePath());
+  ini.WriteString(kSection, "Spacing", eSpacing->text());
+  ini.WriteString(kSection, "Length", eLength->text());
+  ini.WriteBool(kSection, "Perpendicular", rbPerpendicular->isChecked());
 }
 
 void TfRunline1::bClearClick(QObject *) {

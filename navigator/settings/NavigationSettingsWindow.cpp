@@ -11,7 +11,6 @@
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -158,7 +157,7 @@ void TNavset::FormShow() {
 
 void TNavset::FormCloseQuery(bool &CanClose) {
   CanClose = true;
-  platform::keepSettings([this] { writeSettings(); });
+  writeSettings();
 }
 
 void TNavset::writeSettings() {
@@ -177,9 +176,7 @@ void TNavset::writeSettings() {
   SaveFormPlacement(this);
 }
 
-void TNavset::FormHide() {
-  platform::keepSettings([this] { SaveFormPlacement(this); });
-}
+void TNavset::FormHide() { SaveFormPlacement(this); }
 
 void TNavset::fcadColorChange() {
   if (TTarvikCanvas *canvas = Windows.Main ? Windows.Main->planCanvas() : nullptr)

@@ -7,7 +7,6 @@
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -407,7 +406,7 @@ void SensorSettingsModel::repaintCanvas() {
 void SensorSettingsModel::LockStateCheck1Click() {
   // A settings file that does not keep them holds them for the session: the pages lock, and
   // Start takes the geodesy shown as the saved one.
-  platform::keepSettings([this] { saveAndLock(); });
+  saveAndLock();
 }
 
 void SensorSettingsModel::saveAndLock() {

@@ -12,7 +12,6 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/StringList.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -256,14 +255,12 @@ void TfSVP::FormShow() { RestoreFormPlacement(this, 0); }
 
 void TfSVP::FormCloseQuery(bool &CanClose) {
   CanClose = true;
-  platform::keepSettings([this] {
-    platform::IniFile ini(platform::SettingsFilePath());
-    ini.WriteBool(Section, "cUseSVP", cUseSVP->isChecked());
-    ini.WriteString(Section, "eSearchString", platform::toWindows1254(eSearchString->text()));
-    ini.WriteString(Section, "eMaxDepth", platform::toWindows1254(eMaxDepth->text()));
-    ini.WriteBool(Section, "rSVFirst", rSVFirst->isChecked());
-    ini.WriteBool(Section, "rDFirst", rDFirst->isChecked());
-  });
+  platform::IniFile ini(platform::SettingsFilePath());
+  ini.WriteBool(Section, "cUseSVP", cUseSVP->isChecked());
+  ini.WriteString(Section, "eSearchString", platform::toWindows1254(eSearchString->text()));
+  ini.WriteString(Section, "eMaxDepth", platform::toWindows1254(eMaxDepth->text()));
+  ini.WriteBool(Section, "rSVFirst", rSVFirst->isChecked());
+  ini.WriteBool(Section, "rDFirst", rDFirst->isChecked());
 }
 
 void TfSVP::showEvent(QShowEvent *event) {

@@ -11,7 +11,6 @@
 #include "platform/GdiCanvas.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -69,12 +68,10 @@ void TfCanvas::FormShow(QObject *) {
 }
 
 void TfCanvas::FormCloseQuery(QObject *, bool &CanClose) {
-  platform::keepSettings([this] {
-    platform::IniFile ini(platform::SettingsFilePath());
-    ini.WriteInteger("ECHOGRAM", "DataWidth", DataWidth);
-    ini.WriteInteger("ECHOGRAM", "Interval", Interval);
-    SaveFormPlacement(this);
-  });
+  platform::IniFile ini(platform::SettingsFilePath());
+  ini.WriteInteger("ECHOGRAM", "DataWidth", DataWidth);
+  ini.WriteInteger("ECHOGRAM", "Interval", Interval);
+  SaveFormPlacement(this);
   CanClose = true;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/Abort.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,10 +71,8 @@ void TfLatency::FormCreate(QObject *) {
 
 void TfLatency::eLatencyTolChange(QObject *) {
   // Written at every keystroke: a file that refuses it is told once, not at each key.
-  platform::keepSettings([this] {
-    platform::IniFile(platform::SettingsFilePath())
-        .WriteString("LATENCY", "eLatencyTol", eLatencyTol->text());
-  });
+  platform::IniFile(platform::SettingsFilePath())
+      .WriteString("LATENCY", "eLatencyTol", eLatencyTol->text());
 }
 
 int TfLatency::Tolerance() const {

@@ -13,7 +13,6 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/UnkeptSettings.h"
 #include "platform/WholeRecord.h"
 
 #include <QCheckBox>
@@ -318,18 +317,17 @@ void TOffsets::BitBtn1Click(QObject *) {
                 {"SurveyLocation", values.Location}};
   // A settings file that does not keep them holds them for the session, and the survey starts.
   for (const auto &s : stored)
-    platform::keepSettings(
-        [&ini, &s] { ini.WriteString(section, s.key, platform::toAnsi(s.value)); });
+    ini.WriteString(section, s.key, platform::toAnsi(s.value));
 
   // A click from code leaves the button as it is; the GPS port's connect handler presses it.
   if (Windows.Main)
     Windows.Main->startAcquisition();
-  platform::keepSettings([this] { SaveFormPlacement(this); });
+  SaveFormPlacement(this);
   hide();
 }
 
 void TOffsets::BitBtn3Click(QObject *) {
-  platform::keepSettings([this] { SaveFormPlacement(this); });
+  SaveFormPlacement(this);
   hide();
 }
 

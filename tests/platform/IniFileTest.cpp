@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/Convert.h"
 #include "platform/RegularFile.h"
+#include "platform/UnkeptSettings.h"
 
 #include "support/TestSupport.h"
 
@@ -145,28 +146,37 @@ TEST(IniFile, TypedValues) {
   EXPECT_EQ(ini.ReadString("T", "flag", ""), "1");
 }
 
-TEST(IniFile, WriteFailuresRaiseNamingTheFile) {
+// A write the file refuses is no failure of the caller: the change holds for the run, and the
+// file says why it does not have it.
+TEST(IniFile, ARefusedWriteIsHeldAndTheFileSaysWhy) {
+  settingsNoticeTold(); // the notice has tests of its own
   TempDir dir;
   const std::string inMissingFolder = dir.file("no/such/folder/x.INI");
   IniFile ini(inMissingFolder);
-  try {
-    ini.WriteString("A", "b", "c");
-    FAIL() << "no exception";
-  } catch (const EIniFileException &e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Unable to write to " + inMissingFolder, 0), 0u)
-        << e.what();
-  }
+  EXPECT_FALSE(ini.Unkept().has_value());
+  ini.WriteString("A", "b", "c");
+  ASSERT_TRUE(ini.Unkept().has_value());
+  EXPECT_EQ(ini.Unkept()->rfind("Unable to write to " + inMissingFolder + ": ", 0), 0u)
+      << *ini.Unkept();
+  EXPECT_EQ(IniFile(inMissingFolder).ReadString("A", "b", "d"), "c");
   std::filesystem::create_directory(dir.file("folder.INI"));
   IniFile onFolder(dir.file("folder.INI"));
-  EXPECT_THROW(onFolder.WriteString("A", "b", "c"), EIniFileException);
+  onFolder.WriteString("A", "b", "c");
+  EXPECT_TRUE(onFolder.Unkept().has_value());
   // The refused change holds for the rest of the run, and the folder stays a folder.
   EXPECT_EQ(IniFile(dir.file("folder.INI")).ReadString("A", "b", "d"), "c");
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.INI")));
+  // Once the file can be written, the next write stores what was held.
+  std::filesystem::create_directories(dir.file("no/such/folder"));
+  ini.WriteString("A", "e", "f");
+  EXPECT_FALSE(ini.Unkept().has_value());
+  EXPECT_EQ(readFile(inMissingFolder), "[A]\nb=c\ne=f\n");
 }
 
 // A settings file of any size: one beyond the bound reads as defaults at once, is said, and is
 // never written over; one at the bound still reads.
 TEST(IniFile, ASettingsFileBeyondTheBoundReadsAsDefaultsAndIsKept) {
+  settingsNoticeTold();
   TempDir dir;
   const std::string huge = dir.file("huge.INI");
   writeFile(huge, "[A]\nb=stored\n");
@@ -182,8 +192,10 @@ TEST(IniFile, ASettingsFileBeyondTheBoundReadsAsDefaultsAndIsKept) {
   for (const std::function<void()> &change :
        {std::function<void()>([&] { ini.WriteString("A", "b", "new"); }),
         std::function<void()>([&] { ini.DeleteKey("A", "b"); }),
-        std::function<void()>([&] { ini.EraseSection("A"); })})
-    EXPECT_THROW(change(), EIniFileException);
+        std::function<void()>([&] { ini.EraseSection("A"); })}) {
+    change();
+    EXPECT_TRUE(ini.Unkept().has_value());
+  }
   EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t(1) << 30);
   std::ifstream kept(huge, std::ios::binary);
   std::string head(13, '\0');
@@ -205,7 +217,10 @@ TEST(IniFile, APipeForASettingsFileReadsAsDefaultsAndIsNeverWritten) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   IniFile ini(pipe);
   EXPECT_EQ(ini.ReadString("A", "b", "default"), "default");
-  EXPECT_THROW(ini.WriteString("A", "b", "c"), EIniFileException);
+  settingsNoticeTold();
+  ini.WriteString("A", "b", "c");
+  EXPECT_NE(ini.Unkept().value_or("").find(notRegularFileReason), std::string::npos);
+  EXPECT_EQ(ini.ReadString("A", "b", "default"), "c");
   ASSERT_TRUE(settingsFileRefusal(pipe).has_value());
   EXPECT_NE(settingsFileRefusal(pipe)->find(notRegularFileReason), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/UnkeptSettings.h"
 
+#include "support/FileWrites.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
 
@@ -49,17 +50,15 @@ TEST(SettingsFileChanges, AChangeThatWouldPassTheBoundIsNotWrittenAndTheFileStil
     const std::string before = readFile(path);
     IniFile ini(path);
     ASSERT_EQ(ini.ReadString("A", "b", "default"), "stored");
+    settingsNoticeTold();
+    ini.WriteString(c.section, c.key, c.value);
     if (c.written) {
-      EXPECT_NO_THROW(ini.WriteString(c.section, c.key, c.value));
+      EXPECT_FALSE(ini.Unkept().has_value());
       EXPECT_NE(readFile(path), before);
     } else {
-      try {
-        ini.WriteString(c.section, c.key, c.value);
-        ADD_FAILURE() << "written past the bound";
-      } catch (const EIniFileException &e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("1 MB"), std::string::npos) << e.what();
-      }
+      const std::string why = ini.Unkept().value_or("written past the bound");
+      EXPECT_NE(why.find(path), std::string::npos) << why;
+      EXPECT_NE(why.find("1 MB"), std::string::npos) << why;
       EXPECT_EQ(readFile(path), before) << "kept byte for byte";
     }
     EXPECT_LE(std::filesystem::file_size(path), SettingsFileLimit);
@@ -95,9 +94,10 @@ TEST(SettingsFileChanges, ChangesARefusedFileCannotTakeHoldForTheRunAndReachItOn
     const std::string path = dir.file("refused.INI");
     c.refuse(path);
     const auto size = std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0;
-    EXPECT_THROW(IniFile(path).WriteInteger("EVENTS", "Event Number", 7), EIniFileException);
-    EXPECT_THROW(IniFile(path).WriteString("FILE", "Last File Saved       ", "/x.zrv"),
-                 EIniFileException);
+    settingsNoticeTold();
+    IniFile(path).WriteInteger("EVENTS", "Event Number", 7);
+    IniFile(path).WriteString("FILE", "Last File Saved       ", "/x.zrv");
+    EXPECT_TRUE(IniFile(path).Unkept().has_value());
     EXPECT_EQ(IniFile(path).ReadInteger("EVENTS", "Event Number", 0), 7);
     EXPECT_EQ(IniFile(path).ReadString("FILE", "Last File Saved", ""), "/x.zrv");
     if (size)
@@ -109,7 +109,75 @@ TEST(SettingsFileChanges, ChangesARefusedFileCannotTakeHoldForTheRunAndReachItOn
     EXPECT_NE(stored.find("Event Number=8"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Last File Saved       =/x.zrv"), std::string::npos) << stored;
     EXPECT_EQ(stored.find("Event Number=7"), std::string::npos) << "held once, the latest";
+    EXPECT_FALSE(IniFile(path).Unkept().has_value());
   }
+}
+
+// File times as a file system that keeps them coarsely gives them: every stat of the file says
+// the same size, inode and times, and the clock stands just after them.
+class CoarseFileTimes : public SettingsFileWatch {
+public:
+  int stat(const char *path, struct ::stat *st) const override {
+    const int found = ::stat(path, st);
+    st->st_mtim = st->st_ctim = timespec{1'700'000'000, 0};
+    return found;
+  }
+  std::int64_t nowNanoseconds() const override { return 1'700'000'000'500'000'000; }
+};
+
+// A rewrite of the same size that leaves stat() saying exactly what it said before is still
+// seen: a file changed moments ago is not trusted by its stat alone.
+TEST(SettingsFileChanges, ASameSizeRewriteWithTheSameTimesIsSeen) {
+  CoarseFileTimes coarse;
+  setSettingsFileWatch(&coarse);
+  struct Restore {
+    ~Restore() { setSettingsFileWatch(nullptr); }
+  } restore;
+  TempDir dir;
+  const std::string path = dir.file("coarse.INI");
+  writeFile(path, "[A]\nb=1\n");
+  const IniFile ini(path);
+  ASSERT_EQ(ini.ReadString("A", "b", "default"), "1");
+  struct ::stat before {};
+  coarse.stat(path.c_str(), &before);
+  for (const char *value : {"2", "3"}) {
+    writeFile(path, std::string("[A]\nb=") + value + "\n"); // in place: the same inode
+    struct ::stat after {};
+    coarse.stat(path.c_str(), &after);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(ini.ReadString("A", "b", "default"), value);
+  }
+}
+
+// The changes made within one scope, as a command makes them, reach the file in one write; a
+// change outside any scope is written at once.
+TEST(SettingsFileChanges, AScopesChangesAreWrittenOnce) {
+  TempDir dir;
+  const std::string path = dir.file("batch.INI");
+  writeFile(path, "[A]\nb=1\n");
+  testsupport::FileWrites writes(path);
+  {
+    const SettingsWriteScope command;
+    IniFile ini(path);
+    for (int i = 0; i < 50; ++i)
+      ini.WriteInteger("KEYS", "k" + std::to_string(i), i);
+    {
+      const SettingsWriteScope inner; // a handler run from within another
+      ini.DeleteKey("A", "b");
+    }
+    EXPECT_EQ(IniFile(path).ReadInteger("KEYS", "k49", -1), 49) << "read before it is written";
+    EXPECT_EQ(writes.take(), 0);
+  }
+  EXPECT_EQ(writes.take(), 1);
+  const std::string stored = readFile(path);
+  EXPECT_NE(stored.find("k49=49"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("b=1"), std::string::npos) << stored;
+
+  IniFile(path).WriteInteger("KEYS", "k0", 100);
+  EXPECT_EQ(writes.take(), 1);
+  IniFile(path).WriteInteger("KEYS", "k0", 100); // what the file holds already
+  EXPECT_EQ(writes.take(), 0);
 }
 
 // Another program (or a surveyor's editor) that rewrites the file is seen at the next read, also
@@ -176,42 +244,41 @@ TEST(SettingsFileChanges, LookupsHoldAcrossRepeatedSectionsAndChangesThatMoveLin
   EXPECT_EQ(ini.ReadString("FIRST", "x", ""), "1");
 }
 
-// A command that meets a settings file it cannot write goes on; the surveyor hears of it once a
-// run, and not at all when the start already said the file is not kept.
-TEST(UnkeptSettings, ARefusedWriteIsToldOnceARunAndTheCommandGoesOn) {
+// A write the file refuses is told once a run, after the command that made it; not at all when
+// the start already said the file is not kept.
+TEST(UnkeptSettings, ARefusedWriteIsToldOnceARun) {
   TempDir dir;
   const std::string path = dir.file("folder.INI");
   std::filesystem::create_directory(path);
   IniFile ini(path);
   testsupport::ScriptedDialogs dialogs;
-  dialogs.answer(mrOk);
   beginSettingsSession();
-  int ran = 0;
-  EXPECT_FALSE(keepSettings([&] {
-    ++ran;
+  {
+    const SettingsWriteScope command;
     ini.WriteInteger("EVENTS", "Event Number", 1);
-  }));
-  EXPECT_FALSE(keepSettings([&] {
-    ++ran;
     ini.WriteInteger("EVENTS", "Event Number", 2);
-  }));
-  EXPECT_TRUE(keepSettings([&] { ++ran; }));
-  EXPECT_EQ(ran, 3);
+    EXPECT_TRUE(dialogs.messages().empty()) << "told when the command ends";
+    dialogs.answer(mrOk);
+  }
+  ini.WriteInteger("EVENTS", "Event Number", 3);
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0].type, mtWarning);
-  EXPECT_TRUE(dialogs.messages()[0].text.contains(QString::fromStdString(path)));
-  EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("not being kept")));
+  EXPECT_EQ(dialogs.messages()[0].text,
+            QStringLiteral("Settings are not being kept. Unable to write to ") +
+                QString::fromStdString(path) +
+                QStringLiteral(": Not a regular file.\nThe program goes on, and what is changed "
+                               "in the settings holds until it ends. This is said once."));
 
   beginSettingsSession(); // the next run tells again
   dialogs.answer(mrOk);
-  keepSettings([&] { ini.WriteInteger("EVENTS", "Event Number", 3); });
+  ini.WriteInteger("EVENTS", "Event Number", 4);
   EXPECT_EQ(dialogs.messages().size(), 2u);
 
   beginSettingsSession();
   settingsNoticeTold(); // the start said it
-  keepSettings([&] { ini.WriteInteger("EVENTS", "Event Number", 4); });
+  ini.WriteInteger("EVENTS", "Event Number", 5);
   EXPECT_EQ(dialogs.messages().size(), 2u);
-  EXPECT_EQ(ini.ReadInteger("EVENTS", "Event Number", 0), 4);
+  EXPECT_EQ(ini.ReadInteger("EVENTS", "Event Number", 0), 5);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // shows for the client.
 #include "positioning/NtripSettingsModel.h"
 #include "platform/IniFile.h"
+#include "platform/UnkeptSettings.h"
+#include "support/FileWrites.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -94,9 +96,22 @@ TEST_F(NtripSettingsFile, RoundTripUnderTheExactKeys) {
   EXPECT_TRUE(model.Load().AutoConnect);
 }
 
-TEST_F(NtripSettingsFile, SaveThatCannotBeWrittenRaises) {
+// The twelve keys go in one write; a file that refuses them holds them for the run.
+TEST_F(NtripSettingsFile, SaveIsOneWriteAndARefusedOneIsHeld) {
+  NtripSettingsValues v;
+  v.MountPoint = "MP1";
+  v.AutoConnect = true;
+  {
+    testsupport::FileWrites writes(path());
+    NtripSettingsModel(path()).Save(v);
+    EXPECT_EQ(writes.take(), 1);
+  }
+  platform::settingsNoticeTold(); // the notice has tests of its own
   const NtripSettingsModel model(dir.file("missing/folder/TarvikSondrel.INI"));
-  EXPECT_THROW(model.Save(NtripSettingsValues{}), platform::EIniFileException);
+  model.Save(v);
+  EXPECT_TRUE(platform::IniFile(model.settingsFile()).Unkept().has_value());
+  EXPECT_EQ(model.Load().MountPoint, "MP1");
+  EXPECT_TRUE(model.Load().AutoConnect);
 }
 
 TEST(NtripSettingsTexts, TheWindowsTextsBecomeTheClientsNumbers) {

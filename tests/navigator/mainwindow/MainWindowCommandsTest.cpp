@@ -16,6 +16,7 @@
 #include "platform/Time.h"
 #include "positioning/PtyTestSupport.h"
 #include "positioning/TarvikSerialGPS.h"
+#include "support/FileWrites.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -431,16 +432,28 @@ TEST_F(NavCommandsTest, ARestartRefusedForAnUnsavedDrawingStartsNothing) {
   EXPECT_TRUE(started.empty());
 }
 
-TEST_F(NavCommandsTest, ExitWithEverythingSavedAsksNothing) {
+// Every window's settings and placement, the canvas and the drawing's name reach the settings
+// file in one write.
+TEST_F(NavCommandsTest, ExitWithEverythingSavedAsksNothingAndWritesTheSettingsOnce) {
   TFNav &nav = start();
+  windows->fRealtime->show();
+  windows->fCanvas->show();
   bool closed = false;
   QObject::connect(&nav, &TFNav::closed, [&] { closed = true; });
   testsupport::ScriptedDialogs dialogs; // no message may come
+  testsupport::FileWrites writes(settingsFile());
   action("Exit1")->trigger();
   EXPECT_TRUE(closed);
   EXPECT_TRUE(dialogs.messages().empty());
   EXPECT_EQ(QDir(QString::fromStdString(SurveyDay().DrawingFolder)).entryList(QDir::Files).size(),
             1u);
+  EXPECT_EQ(writes.take(), 1);
+  windows.reset(); // the program ends
+  EXPECT_EQ(writes.take(), 0);
+  const platform::IniFile ini(settingsFile());
+  EXPECT_NE(ini.ReadString("FILE", "Last File Saved", ""), "");
+  EXPECT_TRUE(ini.ValueExists("CANVAS", "PlanWorldLeft"));
+  EXPECT_TRUE(ini.ValueExists("ECHOGRAM", "DataWidth"));
 }
 
 TEST_F(NavCommandsTest, NtripCommandAttachesAnOpenGpsPort) {

@@ -159,6 +159,8 @@ TEST_F(RefusedSettingsFileTest, EveryCommandGoesOnAndTheFileIsKept) {
     action("Exit1")->trigger();
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(dialogs.messages()[1].text.contains(QStringLiteral("Exit anyway?")));
+    EXPECT_EQ(dialogs.messages()[1].text.count(QStringLiteral("Unable to write to")), 1)
+        << dialogs.messages()[1].text.toStdString();
     EXPECT_TRUE(closed);
     windows.reset();
     EXPECT_TRUE(c.kept(ini)) << "the file is kept whole";
@@ -189,6 +191,10 @@ TEST_F(RefusedSettingsFileTest, AFileAtTheBoundIsStillReadAfterAnExit) {
   const QString asked = dialogs.messages()[0].text;
   EXPECT_TRUE(asked.contains(QStringLiteral("Exit anyway?"))) << asked.toStdString();
   EXPECT_TRUE(asked.contains(QStringLiteral("1 MB"))) << asked.toStdString();
+  EXPECT_EQ(asked.count(QStringLiteral("Unable to write to")), 1) << "said once";
+  EXPECT_TRUE(asked.startsWith(QStringLiteral("Settings are not being kept. Unable to write to ") +
+                               QString::fromStdString(ini)))
+      << asked.toStdString();
   windows.reset();
 
   // The next start reads the file as it finds it on disk.
