@@ -124,8 +124,9 @@ void TfParent::closeEvent(QCloseEvent *event) {
 
 void TfParent::FormCloseQuery(bool &CanClose) {
   CanClose = true;
-  // A settings file that cannot be written never keeps the editor open: the surveyor is told
-  // once and the program ends.
+  // One write of the settings file; one that refuses it never keeps the editor open: the
+  // surveyor is told once and the program ends.
+  const platform::SettingsWriteScope oneWrite;
   // A run in which the settings window was never shown leaves the stored settings as they are,
   // rather than replacing them by the window's initial values.
   if (windows_.fSettings && windows_.fSettings->wasShown())

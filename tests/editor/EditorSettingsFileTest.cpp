@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "platform/Paths.h"
+#include "support/FileWrites.h"
 
 #include <QSpinBox>
 #include <filesystem>
@@ -78,6 +79,30 @@ TEST(EditorSettingsFile, ARefusedSettingsFileNeverKeepsTheEditorOpen) {
     EXPECT_EQ(platform::IniFile(ini).ReadInteger("ECHOGRAM", "sSmoothingFactor", 1), 3);
     w.fEditing->displayMainLoop->stop();
   }
+}
+
+// The settings window's values and both windows' places reach the file in one write.
+TEST(EditorSettingsFile, ExitWritesTheSettingsOnce) {
+  testsupport::TempDir dir;
+  testsupport::EnvVar settingsDir("TARVIK_SETTINGS_DIR", dir.path().c_str());
+  const std::string ini = platform::SettingsFilePath();
+  testsupport::writeFile(ini, "[ECHOGRAM]\r\nsSmoothingFactor=2\r\n");
+  EditorWindows w;
+  createEditorWindows(w);
+  std::unique_ptr<TfParent> parent(w.fParent);
+  parent->show();
+  w.fSettings->show();
+  w.fSettings->sSmoothingFactor->setValue(3);
+  w.fSettings->hide();
+  testsupport::FileWrites writes(ini);
+  parent->Exit1->trigger();
+  EXPECT_FALSE(parent->isVisible());
+  EXPECT_EQ(writes.take(), 1);
+  const platform::IniFile stored(ini);
+  EXPECT_EQ(stored.ReadInteger("ECHOGRAM", "sSmoothingFactor", 1), 3);
+  EXPECT_TRUE(stored.SectionExists("fEditing"));
+  EXPECT_TRUE(stored.SectionExists("fPlanView"));
+  w.fEditing->displayMainLoop->stop();
 }
 
 } // namespace
