@@ -360,6 +360,9 @@ TEST_F(NtripSettingsWindow, AConnectionUnderWayIsCalledOffWithItsButton) {
     ASSERT_TRUE(testsupport::processEventsUntil(
         [&] { return w.btnConnect->text() == QStringLiteral("Connecting..."); }));
     EXPECT_EQ(w.windowTitle(), "Tarvik NTRIP Client - Connecting...");
+    // The button says so before the worker has reached the caster: under load a click at once
+    // would call off an attempt the caster never sees.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return caster.connections() > attempt; }));
     if (attempt == 0) {
       EXPECT_FALSE(w.btnFetchSources->isEnabled()); // greyed while the table is fetched
     }
