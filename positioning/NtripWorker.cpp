@@ -197,12 +197,14 @@ void TNTRIPWorkerThread::Execute() {
       deadline = tableDeadline;
     }
     bool tooLate = false;
+    bool untilDeadline = false; // the receive waits no longer than the deadline allows
     int wanted = TimeoutMs;
     if (deadline) {
-      const int wait = positioning::ntripWaitBeforeDeadline(
-          std::chrono::duration_cast<std::chrono::microseconds>(*deadline - Clock::now()),
-          TimeoutMs);
+      const auto left =
+          std::chrono::duration_cast<std::chrono::microseconds>(*deadline - Clock::now());
+      const int wait = positioning::ntripWaitBeforeDeadline(left, TimeoutMs);
       tooLate = wait == 0;
+      untilDeadline = left <= std::chrono::milliseconds(TimeoutMs);
       wanted = std::max(wait, 1); // a time-out of 0 would wait for ever
     }
     if (wanted != receiveTimeout) {
@@ -229,7 +231,9 @@ void TNTRIPWorkerThread::Execute() {
       // Whatever ends the connection, the log says why before the status says that it ended.
       const bool silent = receiveError == EAGAIN || receiveError == EWOULDBLOCK;
       const std::string waited = std::to_string(TimeoutMs) + " ms";
-      if (deadline && Clock::now() >= *deadline)
+      // The kernel counts a receive time-out in ticks and may end it a tick before the deadline
+      // that set it: a receive that waited until the deadline met it.
+      if (deadline && (Clock::now() >= *deadline || (silent && untilDeadline)))
         Log(inHeader ? "No complete answer from the caster within " + waited
                      : "No complete source table from the caster within " +
                            std::to_string(TableTimeoutMs) + " ms");
