@@ -91,6 +91,9 @@ void TformAbout::buildNavigation() {
     middleColumn->addWidget(l);
   }
   column->addWidget(middle, 2);
+  // Black on the window's white whatever the style: a dark one's light text would not show.
+  for (QLabel *l : {Version, MakerLine, WebLine})
+    l->setStyleSheet(QStringLiteral("color: black;"));
 
   BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -134,6 +137,8 @@ void TformAbout::buildEditor() {
   WebLine = new QLabel(QString::fromLatin1(webText), middle);
   for (QLabel *l : {MakerLine, WebLine}) {
     l->setAlignment(Qt::AlignCenter);
+    // Black on the light band whatever the style.
+    l->setStyleSheet(QStringLiteral("color: black;"));
     middleColumn->addWidget(l);
   }
   column->addWidget(middle, 2);
