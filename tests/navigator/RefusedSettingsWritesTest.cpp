@@ -3,7 +3,9 @@
 // session's one notice, and the refused file is left exactly as it was.
 #include "navigator/NavigatorFixture.h"
 
+#include "canvas/TarvikCanvas.h"
 #include "navigator/corrections/NtripSettingsWindow.h"
+#include "navigator/mainwindow/MainWindow.h"
 #include "navigator/settings/StyleWindow.h"
 #include "navigator/settings/VesselShapeWindow.h"
 #include "platform/IniFile.h"
@@ -14,6 +16,7 @@
 #include "positioning/TarvikNTRIPClient.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -111,7 +115,7 @@ private:
 };
 
 // Public: the commands' table reaches into it.
-class RefusedSettingsWrites : public NavigatorTest {
+class RefusedSettingsWrites : public NavigatorTest, public ::testing::WithParamInterface<Refusal> {
 public:
   using NavigatorTest::createWindows;
   using NavigatorTest::windows;
@@ -135,6 +139,14 @@ public:
   }
 
   std::unique_ptr<StreamingCaster> caster;
+
+  // The program started on a settings file it can write, with a fix: events have a place.
+  void startWithAFix() {
+    createWindows();
+    windows->FNav->show();
+    windows->FNav->EnsureNavigationLayers(windows->FNav->fcad);
+    windows->FNav->ZGPS1Position3DChange(nullptr, 41, 29, 0);
+  }
 };
 
 // A command: what it needs written before the file refuses, and the command with its work.
@@ -145,7 +157,7 @@ struct Command {
   std::function<void(RefusedSettingsWrites &)> run;
 };
 
-TEST_F(RefusedSettingsWrites, EveryCommandDoesItsWorkAndTheFileIsKept) {
+TEST_P(RefusedSettingsWrites, EveryCommandDoesItsWorkAndTheFileIsKept) {
   const Command commands[] = {
       {"NTRIP Connect", false, nullptr,
        [](RefusedSettingsWrites &t) {
@@ -223,6 +235,24 @@ TEST_F(RefusedSettingsWrites, EveryCommandDoesItsWorkAndTheFileIsKept) {
            EXPECT_EQ(edit->text(), QString::fromLatin1(text)) << "held for the run";
          w.hide();
        }},
+      {"Mark Event, then Save", false,
+       [](RefusedSettingsWrites &t, const std::string &) { t.startWithAFix(); },
+       [](RefusedSettingsWrites &t) {
+         QAction *mark = t.windows->FNav->findChild<QAction *>(QStringLiteral("MarkEvent1"));
+         ASSERT_NE(mark, nullptr);
+         mark->trigger();
+         mark->trigger();
+         const std::string events =
+             testsupport::readFile(SurveyDay().LogFolder + "2024-05-01 Events.log");
+         EXPECT_NE(events.find("\nEvent No:2,"), std::string::npos) << events;
+         EXPECT_EQ(t.windows->FNav->fcad->EventLabels.size(), 2u);
+         t.windows->FNav->findChild<QAction *>(QStringLiteral("Save1"))->trigger();
+         EXPECT_TRUE(fs::exists(SurveyDay().DrawingFolder + "2024-05-01 1015.zrv"));
+         EXPECT_NE(platform::IniFile(platform::SettingsFilePath())
+                       .ReadString("FILE", "Last File Saved", ""),
+                   "")
+             << "held for the run";
+       }},
       {"Theme Save & Exit", false,
        [](RefusedSettingsWrites &t, const std::string &) {
          t.createWindows();
@@ -242,45 +272,51 @@ TEST_F(RefusedSettingsWrites, EveryCommandDoesItsWorkAndTheFileIsKept) {
          platform::ApplyStyle(QStringLiteral("Windows"));
        }},
   };
-  for (const Refusal &refusal : refusals) {
-    if (std::string(refusal.what) == "an unwritable file" && ::geteuid() == 0) {
-      // Root writes any file whatever its mode, and in any folder: nothing here refuses it.
-      std::printf("[  SKIPPED ] %s: running as root\n", refusal.what);
-      continue;
+  const Refusal &refusal = GetParam();
+  if (std::string(refusal.what) == "an unwritable file" && ::geteuid() == 0)
+    GTEST_SKIP() << "root writes any file whatever its mode, and in any folder: nothing here "
+                    "refuses it";
+  for (const Command &command : commands) {
+    if (command.needsStored && !refusal.read)
+      continue; // a file that is not read starts nothing
+    SCOPED_TRACE(std::string(command.what) + ", the settings file " + refusal.what);
+    testsupport::TempDir settingsDir;
+    testsupport::EnvVar env("TARVIK_SETTINGS_DIR", (settingsDir.path() + "/").c_str());
+    const std::string ini = platform::SettingsFilePath();
+    caster = std::make_unique<StreamingCaster>();
+    if (command.prepare)
+      command.prepare(*this, ini);
+    refusal.make(ini);
+    const std::string before = fingerprint(ini);
+    {
+      testsupport::ScriptedDialogs dialogs; // a box nobody expects fails the test
+      dialogs.answer(mrOk);
+      platform::beginSettingsSession();
+      command.run(*this);
+      windows.reset();
+      ASSERT_EQ(dialogs.messages().size(), 1u) << "the notice, once";
+      const QString notice = dialogs.messages()[0].text;
+      EXPECT_TRUE(
+          notice.startsWith(QStringLiteral("Settings are not being kept. Unable to write to ") +
+                            QString::fromStdString(ini)))
+          << notice.toStdString();
+      EXPECT_TRUE(notice.contains(QStringLiteral(".\nThe program goes on")))
+          << notice.toStdString();
     }
-    for (const Command &command : commands) {
-      if (command.needsStored && !refusal.read)
-        continue; // a file that is not read starts nothing
-      SCOPED_TRACE(std::string(command.what) + ", the settings file " + refusal.what);
-      testsupport::TempDir settingsDir;
-      testsupport::EnvVar env("TARVIK_SETTINGS_DIR", (settingsDir.path() + "/").c_str());
-      const std::string ini = platform::SettingsFilePath();
-      caster = std::make_unique<StreamingCaster>();
-      if (command.prepare)
-        command.prepare(*this, ini);
-      refusal.make(ini);
-      const std::string before = fingerprint(ini);
-      {
-        testsupport::ScriptedDialogs dialogs; // a box nobody expects fails the test
-        dialogs.answer(mrOk);
-        platform::beginSettingsSession();
-        command.run(*this);
-        windows.reset();
-        ASSERT_EQ(dialogs.messages().size(), 1u) << "the notice, once";
-        const QString notice = dialogs.messages()[0].text;
-        EXPECT_TRUE(notice.startsWith(QStringLiteral("Settings are not being kept. Unable to "
-                                                     "write to ") +
-                                      QString::fromStdString(ini)))
-            << notice.toStdString();
-        EXPECT_TRUE(notice.contains(QStringLiteral(".\nThe program goes on")))
-            << notice.toStdString();
-      }
-      caster.reset();
-      EXPECT_EQ(fingerprint(ini), before) << "nothing written to the refused file";
-      if (refusal.read)
-        fs::permissions(ini, fs::perms::owner_all);
-    }
+    caster.reset();
+    EXPECT_EQ(fingerprint(ini), before) << "nothing written to the refused file";
+    if (refusal.read)
+      fs::permissions(ini, fs::perms::owner_all);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, RefusedSettingsWrites, ::testing::ValuesIn(refusals),
+                         [](const ::testing::TestParamInfo<Refusal> &info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.what))
+                             if (std::isalnum(static_cast<unsigned char>(c)))
+                               name += c;
+                           return name;
+                         });
 
 } // namespace
