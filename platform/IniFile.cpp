@@ -538,7 +538,10 @@ void IniFile::change(const Change &change) {
 
 void IniFile::UpdateFile() {
   std::lock_guard lock(knownMutex());
-  writeUnwritten(fileName_);
+  KnownFile &known = current(fileName_);
+  const bool pending = known.pending;
+  if (writeUnwritten(fileName_))
+    known.pending = pending; // a refusal is told when the scope ends, as any other
 }
 
 std::optional<std::string> IniFile::Unkept() const {

@@ -143,8 +143,8 @@ public:
   bool ValueExists(const std::string &Section, const std::string &Ident) const;
   void EraseSection(const std::string &Section);
   void DeleteKey(const std::string &Section, const std::string &Ident);
-  // Writes the file's changes now, also inside a SettingsWriteScope. A refusal is not told here:
-  // the caller asks Unkept().
+  // Writes the file's changes now, also inside a SettingsWriteScope; a refusal is told when the
+  // scope ends, and Unkept() says it at once.
   void UpdateFile();
   // Why changes of this run are held only in memory ("Unable to write to <file>: <reason>"), or
   // nothing when the file has them all (or they wait for the end of the command).

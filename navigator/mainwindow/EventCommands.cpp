@@ -48,9 +48,11 @@ void TFNav::btEventAddClick(QObject *) {
   // The moment and the place of the press, before anything may ask the surveyor a question.
   const auto grid = GridOfFix();
   const std::string record = MarkEventRecord(number);
-  // The number is taken before the record is written, so that no two records share one; a
-  // settings file that does not keep it still counts on for the rest of the session.
+  // The number is stored before the record is written, so that no two records share one, not
+  // even after a crash; a settings file that does not keep it still counts on for the rest of
+  // the session.
   ini.WriteInteger("EVENTS", "Event Number", number);
+  ini.UpdateFile();
 
   const std::string path = EventLogPath();
   if (restarted)

@@ -257,6 +257,8 @@ TEST(UnkeptSettings, ARefusedWriteIsToldOnceARun) {
     const SettingsWriteScope command;
     ini.WriteInteger("EVENTS", "Event Number", 1);
     ini.WriteInteger("EVENTS", "Event Number", 2);
+    ini.UpdateFile(); // tried at once, as Mark Event does
+    EXPECT_TRUE(ini.Unkept().has_value());
     EXPECT_TRUE(dialogs.messages().empty()) << "told when the command ends";
     dialogs.answer(mrOk);
   }
