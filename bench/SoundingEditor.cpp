@@ -198,6 +198,88 @@ void BM_EditAndUndo(benchmark::State &state) {
 }
 BENCHMARK(BM_EditAndUndo)->Arg(1000000)->ArgName("soundings")->Unit(benchmark::kMillisecond);
 
+// The undo history alone on 1M soundings, as a surveyor's band edit meets it: the last band's
+// selection cleared, a band of 100 000 selected, the state pushed, the band deleted (range(0)
+// 0) or given new heights (1), then undone: push_ms and undo_ms are the history's own share.
+// Then 200 such edits one after the other, none undone: KiB_per_step is what each push holds
+// (the last band's edit and selection), steps_in_ceiling how many such steps the default
+// ceiling keeps, deep_undo_ms the undo back to the oldest once the 199 after it are undone.
+void BM_UndoHistoryBandStep(benchmark::State &state) {
+  const std::size_t n = 1000000, band = 100000;
+  const bool smooth = state.range(0) == 1;
+  SoundingList points = survey(static_cast<int>(n));
+  UndoHistory undo;
+  undo.prepare(points);
+  std::size_t from = 0, k = 0;
+  double pushMs = 0, undoMs = 0, bytes = 0;
+  int counted = 0;
+  auto since = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  };
+  auto step = [&](bool timed) {
+    ChangedSpans changed;
+    for (std::size_t i = from; i < from + band; ++i)
+      points[i].selected = 0;
+    changed.widen(from, from + band);
+    from = 1000 + (k++ * 104729) % (n - band - 2000);
+    for (std::size_t i = from; i < from + band; ++i)
+      points[i].selected = 1;
+    changed.widen(from, from + band);
+    const std::size_t before = undo.differenceBytes(), dropped = undo.droppedStates();
+    auto t = std::chrono::steady_clock::now();
+    undo.push(points, changed);
+    if (timed)
+      pushMs += since(t);
+    if (undo.droppedStates() == dropped) { // a push that made room is left out
+      bytes += double(undo.differenceBytes()) - double(before);
+      ++counted;
+    }
+    for (std::size_t i = from; i < from + band; ++i) {
+      if (smooth) {
+        points[i].Z += 0.01 * double(i % 7);
+        points[i].processed = 1;
+      } else {
+        points[i].deleted = 1;
+      }
+    }
+    changed.clear();
+    changed.widen(from, from + band);
+    return changed;
+  };
+  for (auto _ : state) {
+    ChangedSpans changed = step(true);
+    auto t = std::chrono::steady_clock::now();
+    undo.undo(points, nullptr, nullptr, changed);
+    undoMs += since(t);
+  }
+  const double runs = double(state.iterations());
+  state.counters["push_ms"] = pushMs / runs;
+  state.counters["undo_ms"] = undoMs / runs;
+  // 200 steps kept, then walked back to the oldest.
+  undo.clear();
+  undo.prepare(points);
+  bytes = 0;
+  counted = -1; // the first push holds no difference
+  ChangedSpans changed;
+  for (int s = 0; s < 200; ++s) {
+    ChangedSpans edited = step(false);
+    changed.widen(edited.hull());
+  }
+  const double perStep = bytes / std::max(1, counted);
+  state.counters["KiB_per_step"] = perStep / 1024;
+  state.counters["steps_in_ceiling"] = double(UndoHistory::defaultCeilingBytes) / perStep;
+  for (int s = 0; s < 199; ++s) {
+    std::size_t lo = 0, hi = 0;
+    undo.undo(points, &lo, &hi, changed);
+    changed.widen(lo, hi);
+  }
+  auto t = std::chrono::steady_clock::now();
+  undo.undo(points, nullptr, nullptr, changed);
+  state.counters["deep_undo_ms"] = since(t);
+  state.counters["dropped_of_200"] = double(undo.droppedStates());
+}
+BENCHMARK(BM_UndoHistoryBandStep)->Arg(0)->Arg(1)->ArgName("smooth")->Unit(benchmark::kMillisecond);
+
 // The editor's windows as the program makes them, offscreen, in a settings folder of their own,
 // with a 1000 x 440 profile image and an 800 x 500 plan; the redraw timer's ticks are run by
 // hand so that each paint is counted where it happens.
@@ -528,8 +610,8 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
   e.displayMainLoop->start(); // the mouse handlers act only while a file is shown
   const int W = e.imageWidth(), H = e.imageHeight();
   e.graph.pixelsPerPoint = double(W) / selected;
-  double select = 0, edit = 0, undo = 0;
-  int k = 0;
+  double select = 0, edit = 0, undo = 0, stepBytes = 0;
+  int k = 0, steps = 0;
   const int deletedBefore = e.graph.deletedCount;
   auto since = [](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -551,6 +633,8 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
       e.graph.markerOn = true;
       e.graph.cursorOffset = 100 + (k * 7) % 500;
     }
+    const std::size_t heldBefore = e.undoStack.differenceBytes();
+    const std::size_t droppedBefore = e.undoStack.droppedStates();
     t = std::chrono::steady_clock::now();
     if (mode == 0)
       e.DeleteSelection1Click();
@@ -560,6 +644,11 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
       e.DeletePoint2Click();
     session.tick();
     edit += since(t);
+    if (e.undoStack.droppedStates() == droppedBefore) {
+      // What this step's state holds (a step that made room by dropping older ones is left out).
+      stepBytes += double(e.undoStack.differenceBytes()) - double(heldBefore);
+      ++steps;
+    }
     t = std::chrono::steady_clock::now();
     e.toolUndoClick();
     session.tick();
@@ -574,6 +663,9 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
   state.counters["undo_ms"] = undo / runs;
   state.counters["edit_undo_ms"] = (edit + undo) / runs;
   state.counters["cycle_ms"] = (select + edit + undo) / runs;
+  if (steps > 0)
+    state.counters["undo_KiB_per_step"] = stepBytes / steps / 1024;
+  state.counters["undo_states_dropped"] = double(e.undoStack.droppedStates());
 }
 BENCHMARK(BM_SelectionCycleInWindows)
     ->Args({2, 1})

@@ -54,26 +54,16 @@ void UndoHistory::push(const SoundingList &points, const ChangedSpans &changed) 
     hasTop_ = true;
     return;
   }
-  // Counted first, so that the difference is held in one block of its own size: a band of a
-  // hundred thousand soundings would otherwise be copied as the list grows and once more as it
-  // shrinks.
-  std::size_t differing = 0;
-  changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      differing += !sameBits(top_[i], points[i]);
-  });
-  Delta delta;
-  delta.reserve(differing);
+  UndoDelta::Builder delta;
   changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
-      if (!sameBits(top_[i], points[i])) {
-        delta.push_back({static_cast<std::int32_t>(i), top_[i]});
+      delta.add(i, top_[i], points[i]);
+      if (!sameBits(top_[i], points[i]))
         top_[i] = points[i];
-      }
     }
   });
-  deltaBytes_ += delta.capacity() * sizeof(Change) + sizeof(Delta);
-  deltas_.push_back(std::move(delta));
+  deltas_.push_back(delta.finish());
+  deltaBytes_ += deltas_.back().bytes();
   enforceCeiling();
 }
 
@@ -108,9 +98,14 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
           put(i, top_[i]);
     });
   }
+  UndoDelta::Applied applied;
   for (std::size_t j = deltas_.size(); j-- > target;)
-    for (const Change &c : deltas_[j])
-      put(static_cast<std::size_t>(c.index), c.value);
+    deltas_[j].apply(points, applied);
+  deleted += applied.deleted;
+  if (applied.from < applied.to) {
+    lo = std::min(lo, applied.from);
+    hi = std::max(hi, applied.to);
+  }
   if (deletedChange)
     *deletedChange = deleted;
   ++position_;
@@ -129,7 +124,7 @@ std::size_t UndoHistory::memoryBytes() const {
 
 void UndoHistory::enforceCeiling() {
   while (deltaBytes_ > ceiling_ && !deltas_.empty()) {
-    deltaBytes_ -= deltas_.front().capacity() * sizeof(Change) + sizeof(Delta);
+    deltaBytes_ -= deltas_.front().bytes();
     deltas_.pop_front();
     ++dropped_;
   }

@@ -1,11 +1,12 @@
 // The editor's undo history: every edit first pushes the state it is about to change, and the
 // undo step walks back through those states without removing any. Memory grows with what the
-// edits changed, not with the file: the newest state is held whole, every older one only as the
-// soundings in which it differs from the state after it.
+// edits changed, not with the file: the newest state is held whole, every older one only as
+// what differs from the state after it (see UndoDelta).
 #pragma once
 
 #include "editor/ChangedRange.h"
 #include "editor/Soundings.h"
+#include "editor/UndoDelta.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,19 +51,13 @@ public:
   std::size_t droppedStates() const { return dropped_; }
 
 private:
-  struct Change {
-    std::int32_t index;
-    strPoint value;
-  };
-  using Delta = std::vector<Change>;
-
   void enforceCeiling();
 
   std::size_t ceiling_;
   bool hasTop_ = false;
-  bool prepared_ = false;    // top_ holds a copy made by prepare(), not yet a state
-  SoundingList top_;         // the newest state, whole
-  std::deque<Delta> deltas_; // deltas_[j] turns state j + 1 back into state j
+  bool prepared_ = false;        // top_ holds a copy made by prepare(), not yet a state
+  SoundingList top_;             // the newest state, whole
+  std::deque<UndoDelta> deltas_; // deltas_[j] turns state j + 1 back into state j
   std::size_t deltaBytes_ = 0;
   std::size_t position_ = 0;
   std::size_t dropped_ = 0;

@@ -104,8 +104,8 @@ TEST(UndoHistory, MemoryFollowsTheChangedSoundingsUpToItsCeiling) {
   EXPECT_EQ(undo.droppedStates(), 0u);
   // Past the ceiling the oldest states go, and say so; the newest stay exact.
   for (int e = 0; e < 40; ++e) {
-    for (int i = 0; i < 100; ++i)
-      p[static_cast<std::size_t>(50000 + e * 100 + i)].Z = -1;
+    for (int i = 0; i < 1000; ++i)
+      p[static_cast<std::size_t>(50000 + e * 1000 + i)].Z = -1;
     undo.push(p);
   }
   EXPECT_LE(undo.differenceBytes(), undo.ceilingBytes());

@@ -1,0 +1,153 @@
+#include "editor/UndoDelta.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Past this many soundings with equal flags a run of their own costs less than holding the
+// flags of each.
+constexpr std::uint32_t shortestSharedRun = 8;
+
+std::uint32_t packFlags(const strPoint &p) {
+  return std::uint32_t(p.selected) | std::uint32_t(p.processed) << 8 |
+         std::uint32_t(p.deleted) << 16;
+}
+
+// Bit for bit, so that 0.0 and -0.0 (which print differently) count as a change.
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+void UndoDelta::Builder::add(std::size_t i, const strPoint &older, const strPoint &newer) {
+  const auto index = static_cast<std::uint32_t>(i);
+  std::vector<FlagRun> &flagRuns = delta_.flagRuns_;
+  std::vector<std::uint32_t> &eachFlags = delta_.eachFlags_;
+  const std::uint32_t was = packFlags(older);
+  if (flagsOpen_ && index != flagRuns.back().first + flagRuns.back().count)
+    closeFlags();
+  if (was == packFlags(newer)) {
+    // Restoring a sounding's own flags changes nothing: a shared run may cover it for free.
+    if (flagsOpen_) {
+      if (!flagsEach_ && flagRuns.back().flags == was)
+        ++flagRuns.back().count;
+      else
+        closeFlags();
+    }
+  } else if (!flagsOpen_) {
+    flagRuns.push_back({index, 1, was, none});
+    flagsOpen_ = true;
+    flagsEach_ = false;
+    flagsChangedEnd_ = i + 1;
+  } else if (!flagsEach_) {
+    FlagRun &run = flagRuns.back();
+    if (run.flags == was) {
+      ++run.count;
+      flagsChangedEnd_ = i + 1;
+    } else if (run.count < shortestSharedRun) {
+      run.at = static_cast<std::uint32_t>(eachFlags.size());
+      eachFlags.insert(eachFlags.end(), run.count, run.flags);
+      eachFlags.push_back(was);
+      ++run.count;
+      flagsEach_ = true;
+      sameInARow_ = 1;
+    } else {
+      closeFlags();
+      flagRuns.push_back({index, 1, was, none});
+      flagsOpen_ = true;
+      flagsChangedEnd_ = i + 1;
+    }
+  } else {
+    FlagRun &run = flagRuns.back();
+    sameInARow_ = eachFlags.back() == was ? sameInARow_ + 1 : 1;
+    eachFlags.push_back(was);
+    ++run.count;
+    if (sameInARow_ >= shortestSharedRun && run.count > shortestSharedRun) {
+      // The equal tail leaves the run for one that holds its flags once.
+      run.count -= shortestSharedRun;
+      eachFlags.resize(eachFlags.size() - shortestSharedRun);
+      flagRuns.push_back({index + 1 - shortestSharedRun, shortestSharedRun, was, none});
+      flagsEach_ = false;
+      flagsChangedEnd_ = i + 1;
+    }
+  }
+
+  std::uint32_t mask = 0;
+  mask |= sameBits(older.X, newer.X) ? 0 : 1;
+  mask |= sameBits(older.Y, newer.Y) ? 0 : 2;
+  mask |= sameBits(older.Z, newer.Z) ? 0 : 4;
+  std::vector<CoordinateRun> &coordinateRuns = delta_.coordinateRuns_;
+  if (coordinatesOpen_ && (mask != coordinateRuns.back().mask ||
+                           index != coordinateRuns.back().first + coordinateRuns.back().count))
+    coordinatesOpen_ = false;
+  if (mask == 0)
+    return;
+  if (!coordinatesOpen_) {
+    coordinateRuns.push_back({index, 0, static_cast<std::uint32_t>(delta_.values_.size()), mask});
+    coordinatesOpen_ = true;
+  }
+  ++coordinateRuns.back().count;
+  if (mask & 1)
+    delta_.values_.push_back(older.X);
+  if (mask & 2)
+    delta_.values_.push_back(older.Y);
+  if (mask & 4)
+    delta_.values_.push_back(older.Z);
+}
+
+void UndoDelta::Builder::closeFlags() {
+  if (flagsOpen_ && !flagsEach_) {
+    // Soundings covered past the last one that changed would only lengthen the undo.
+    FlagRun &run = delta_.flagRuns_.back();
+    run.count = static_cast<std::uint32_t>(flagsChangedEnd_ - run.first);
+  }
+  flagsOpen_ = false;
+}
+
+UndoDelta UndoDelta::Builder::finish() {
+  closeFlags();
+  coordinatesOpen_ = false;
+  delta_.flagRuns_.shrink_to_fit();
+  delta_.eachFlags_.shrink_to_fit();
+  delta_.coordinateRuns_.shrink_to_fit();
+  delta_.values_.shrink_to_fit();
+  return std::move(delta_);
+}
+
+void UndoDelta::apply(SoundingList &points, Applied &applied) const {
+  for (const FlagRun &run : flagRuns_) {
+    for (std::uint32_t k = 0; k < run.count; ++k) {
+      const std::uint32_t flags = run.at == none ? run.flags : eachFlags_[run.at + k];
+      strPoint &p = points[run.first + k];
+      if (packFlags(p) == flags)
+        continue;
+      const auto deleted = static_cast<std::uint8_t>(flags >> 16);
+      applied.deleted += std::ptrdiff_t(deleted != 0) - std::ptrdiff_t(p.deleted != 0);
+      p.selected = static_cast<std::uint8_t>(flags);
+      p.processed = static_cast<std::uint8_t>(flags >> 8);
+      p.deleted = deleted;
+      applied.from = std::min<std::size_t>(applied.from, run.first + k);
+      applied.to = std::max<std::size_t>(applied.to, run.first + k + 1);
+    }
+  }
+  for (const CoordinateRun &run : coordinateRuns_) {
+    const double *value = values_.data() + run.at;
+    for (std::uint32_t k = 0; k < run.count; ++k) {
+      strPoint &p = points[run.first + k];
+      if (run.mask & 1)
+        p.X = *value++;
+      if (run.mask & 2)
+        p.Y = *value++;
+      if (run.mask & 4)
+        p.Z = *value++;
+    }
+    applied.from = std::min<std::size_t>(applied.from, run.first);
+    applied.to = std::max<std::size_t>(applied.to, run.first + run.count);
+  }
+}
+
+std::size_t UndoDelta::bytes() const {
+  return sizeof(UndoDelta) + flagRuns_.capacity() * sizeof(FlagRun) +
+         eachFlags_.capacity() * sizeof(std::uint32_t) +
+         coordinateRuns_.capacity() * sizeof(CoordinateRun) + values_.capacity() * sizeof(double);
+}

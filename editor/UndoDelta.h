@@ -1,0 +1,74 @@
+// How one state of the soundings differs from the state after it, held as compactly as the
+// edits allow: the earlier flags and the earlier coordinates of the soundings that changed, in
+// runs of consecutive soundings. A run whose soundings all had the same flags holds them once,
+// whatever its length (a selection made or cleared, a band deleted or restored); a coordinate is
+// held only for the soundings in which it changed (a smoothed height, not the sounding whole).
+#pragma once
+
+#include "editor/Soundings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class UndoDelta {
+public:
+  // Gathers a delta sounding by sounding, in ascending index order.
+  class Builder;
+
+  UndoDelta() = default;
+
+  // Puts the earlier values back into `points`, which must hold the later state (at least where
+  // this delta changed it), and adds what that changed to `applied`.
+  struct Applied {
+    std::size_t from = SIZE_MAX, to = 0; // the soundings that changed (none while from >= to)
+    std::ptrdiff_t deleted = 0;          // soundings deleted less soundings restored
+  };
+  void apply(SoundingList &points, Applied &applied) const;
+
+  // Bytes held, blocks included.
+  std::size_t bytes() const;
+  bool empty() const { return flagRuns_.empty() && coordinateRuns_.empty(); }
+
+private:
+  // Flags packed as selected | processed << 8 | deleted << 16.
+  struct FlagRun {
+    std::uint32_t first;
+    std::uint32_t count;
+    std::uint32_t flags; // the earlier flags of every sounding of the run, when `at` is none
+    std::uint32_t at;    // else where the run's flags start in eachFlags_
+  };
+  // Coordinates that changed: bit 0 X, bit 1 Y, bit 2 Z; the earlier values of those
+  // coordinates for each sounding of the run lie in values_ from `at` on.
+  struct CoordinateRun {
+    std::uint32_t first;
+    std::uint32_t count;
+    std::uint32_t at;
+    std::uint32_t mask;
+  };
+  static constexpr std::uint32_t none = UINT32_MAX;
+
+  std::vector<FlagRun> flagRuns_;
+  std::vector<std::uint32_t> eachFlags_;
+  std::vector<CoordinateRun> coordinateRuns_;
+  std::vector<double> values_;
+};
+
+class UndoDelta::Builder {
+public:
+  // Sounding i was `older` and is `newer` now (they may be the same: a sounding that did not
+  // change costs nothing, and may let a run of equal flags go on across it).
+  void add(std::size_t i, const strPoint &older, const strPoint &newer);
+  UndoDelta finish();
+
+private:
+  void closeFlags();
+  void closeCoordinates();
+
+  UndoDelta delta_;
+  bool flagsOpen_ = false;
+  bool flagsEach_ = false;          // the open run holds one set of flags per sounding
+  std::size_t flagsChangedEnd_ = 0; // one past the last sounding of the open run that changed
+  std::size_t sameInARow_ = 0;      // trailing soundings of an each-run with equal flags
+  bool coordinatesOpen_ = false;
+};
