@@ -1,6 +1,7 @@
 #include "editor/UndoDelta.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // Past this many soundings with equal flags a run of their own costs less than holding the
 // flags of each.
 constexpr std::uint32_t shortestSharedRun = 8;
+// A run of coordinates goes on across at most this many soundings that kept theirs.
+constexpr std::size_t shortestGapHeld = 2;
 
 std::uint32_t packFlags(const strPoint &p) {
   return std::uint32_t(p.selected) | std::uint32_t(p.processed) << 8 |
@@ -77,14 +80,28 @@ void UndoDelta::Builder::add(std::size_t i, const strPoint &older, const strPoin
   mask |= sameBits(older.Y, newer.Y) ? 0 : 2;
   mask |= sameBits(older.Z, newer.Z) ? 0 : 4;
   std::vector<CoordinateRun> &coordinateRuns = delta_.coordinateRuns_;
-  if (coordinatesOpen_ && (mask != coordinateRuns.back().mask ||
-                           index != coordinateRuns.back().first + coordinateRuns.back().count))
-    coordinatesOpen_ = false;
-  if (mask == 0)
-    return;
+  if (coordinatesOpen_ && index != coordinateRuns.back().first + coordinateRuns.back().count)
+    closeCoordinates();
+  if (mask == 0) {
+    // A sounding or two left alone inside a run (a smoothing that left them as they were)
+    // cost less held as they are than a new run after them.
+    if (!coordinatesOpen_)
+      return;
+    if (coordinatesPending_ == shortestGapHeld) {
+      closeCoordinates();
+      return;
+    }
+    mask = coordinateRuns.back().mask;
+    ++coordinatesPending_;
+  } else if (coordinatesOpen_ && mask != coordinateRuns.back().mask) {
+    closeCoordinates();
+  } else {
+    coordinatesPending_ = 0;
+  }
   if (!coordinatesOpen_) {
     coordinateRuns.push_back({index, 0, static_cast<std::uint32_t>(delta_.values_.size()), mask});
     coordinatesOpen_ = true;
+    coordinatesPending_ = 0;
   }
   ++coordinateRuns.back().count;
   if (mask & 1)
@@ -93,6 +110,18 @@ void UndoDelta::Builder::add(std::size_t i, const strPoint &older, const strPoin
     delta_.values_.push_back(older.Y);
   if (mask & 4)
     delta_.values_.push_back(older.Z);
+}
+
+void UndoDelta::Builder::closeCoordinates() {
+  if (coordinatesOpen_ && coordinatesPending_ > 0) {
+    // The soundings held past the last one that changed are given up again.
+    CoordinateRun &run = delta_.coordinateRuns_.back();
+    run.count -= static_cast<std::uint32_t>(coordinatesPending_);
+    delta_.values_.resize(delta_.values_.size() -
+                          coordinatesPending_ * static_cast<std::size_t>(std::popcount(run.mask)));
+  }
+  coordinatesOpen_ = false;
+  coordinatesPending_ = 0;
 }
 
 void UndoDelta::Builder::closeFlags() {
@@ -106,7 +135,7 @@ void UndoDelta::Builder::closeFlags() {
 
 UndoDelta UndoDelta::Builder::finish() {
   closeFlags();
-  coordinatesOpen_ = false;
+  closeCoordinates();
   delta_.flagRuns_.shrink_to_fit();
   delta_.eachFlags_.shrink_to_fit();
   delta_.coordinateRuns_.shrink_to_fit();

@@ -71,4 +71,5 @@ private:
   std::size_t flagsChangedEnd_ = 0; // one past the last sounding of the open run that changed
   std::size_t sameInARow_ = 0;      // trailing soundings of an each-run with equal flags
   bool coordinatesOpen_ = false;
+  std::size_t coordinatesPending_ = 0; // trailing soundings of the open run that kept theirs
 };

@@ -362,27 +362,35 @@ TEST(EditorCommands, SmoothingThatCanChangeNothingSaysWhy) {
 // A surveyor's cycles through the mouse: click (the selection cleared), drag a band, an edit;
 // bands far apart, the edits walking their selections. The counts follow every step, a click
 // leaves no selection flag anywhere, and the undos give back each state the edits found.
+// The profile shows heights 0 to -20 over the whole image.
+void showHeightsDownTo20(TfEditing &e) {
+  e.graph.top = 0;
+  e.graph.bottom = -20;
+  e.graph.unitsPerPixel = 20.0 / e.imageHeight();
+}
+
+// A click that clears the selection, then a drag over the whole image with `count` soundings
+// across it from `first` on.
+void selectBand(TfEditing &e, int first, int count) {
+  const int W = e.imageWidth(), H = e.imageHeight();
+  e.graph.firstIndex = first;
+  e.graph.pixelsPerPoint = double(W) / count;
+  e.iMainMouseMove(0, 1, 1);
+  e.iMainClick();
+  for (const strPoint &p : e.points)
+    ASSERT_EQ(p.selected, 0);
+  e.iMainMouseDown(0, 0, 1, 1);
+  e.iMainMouseMove(0, W - 1, H - 1);
+  e.iMainMouseUp(0, 0, W - 1, H - 1);
+  ASSERT_GT(e.graph.selectedCount, 0);
+}
+
 TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
   Editor ed;
   ed.open("cycles.txt", editortest::line(3000, [](int i) { return -10.0 - (i % 23) * 0.2; }));
   TfEditing &e = ed.e();
-  const int W = e.imageWidth(), H = e.imageHeight();
   std::vector<SoundingList> states;
-  auto selectBand = [&](int first, int count) {
-    e.graph.firstIndex = first;
-    e.graph.pixelsPerPoint = double(W) / count;
-    e.iMainMouseMove(0, 1, 1);
-    e.iMainClick();
-    for (const strPoint &p : e.points)
-      ASSERT_EQ(p.selected, 0);
-    e.iMainMouseDown(0, 0, 1, 1);
-    e.iMainMouseMove(0, W - 1, H - 1);
-    e.iMainMouseUp(0, 0, W - 1, H - 1);
-    ASSERT_GT(e.graph.selectedCount, 0);
-  };
-  e.graph.top = 0;
-  e.graph.bottom = -20;
-  e.graph.unitsPerPixel = 20.0 / H;
+  showHeightsDownTo20(e);
   const struct {
     int first, count;
     void (TfEditing::*edit)();
@@ -392,7 +400,7 @@ TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
                 {2600, 100, &TfEditing::RestoreSelection1Click},
                 {5, 100, &TfEditing::DeleteSelection1Click}};
   for (const auto &c : cycles) {
-    selectBand(c.first, c.count);
+    selectBand(e, c.first, c.count);
     states.push_back(e.points);
     (e.*c.edit)();
     EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points));
@@ -407,6 +415,40 @@ TEST(EditorCommands, SelectionCyclesCountAndUndoExactly) {
   e.iMainClick();
   for (const strPoint &p : e.points)
     ASSERT_EQ(p.selected, 0);
+}
+
+// A history kept under a small ceiling drops its oldest steps: it says so once, and every step
+// it keeps still gives its state back exactly, down to the oldest it holds.
+TEST(EditorCommands, AnUndoHistoryThatDropsOldStepsSaysSoAndKeepsTheRestExact) {
+  Editor ed;
+  TfEditing &e = ed.e();
+  e.undoStack = UndoHistory(16 * 1024);
+  ed.open("ceiling.txt", editortest::line(3000, [](int i) { return -10.0 - (i % 23) * 0.2; }));
+  showHeightsDownTo20(e);
+  ed.dialogs.answer(mrOk); // the one message, when the first steps go
+  std::vector<SoundingList> states;
+  for (int k = 0; k < 24; ++k) {
+    selectBand(e, 100 + k * 110, 300);
+    states.push_back(e.points);
+    if (k % 3 == 2)
+      e.DeleteSelection1Click();
+    else
+      e.SmoothSelection1Click();
+  }
+  ASSERT_GT(e.undoStack.droppedStates(), 0u);
+  ASSERT_EQ(ed.dialogs.messages().size(), 1u);
+  EXPECT_EQ(ed.dialogs.messages()[0].text,
+            "The undo history has reached its memory limit: the oldest undo steps were dropped.");
+  const std::size_t kept = e.undoStack.count();
+  ASSERT_LT(kept, states.size());
+  for (std::size_t k = states.size(); k-- > states.size() - kept;) {
+    e.toolUndoClick();
+    EXPECT_EQ(e.points, states[k]) << k;
+    EXPECT_EQ(e.graph.deletedCount, clGraph::countDeleted(e.points)) << k;
+  }
+  e.toolUndoClick(); // nothing older is held: the oldest state kept stays
+  EXPECT_EQ(e.points, states[states.size() - kept]);
+  EXPECT_EQ(ed.dialogs.messages().size(), 1u);
 }
 
 // The edits keep the deleted count by what they turn; a file opened after deletions in another

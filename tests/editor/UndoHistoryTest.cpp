@@ -1,8 +1,12 @@
 // The undo walk: states come back exactly, a further edit makes left states reachable again,
-// and memory follows what the edits changed.
+// and memory follows what the edits changed: each kind of edit is held compactly and comes back
+// bit for bit.
 #include "editor/UndoHistory.h"
+#include "editor/Graph.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -75,6 +79,140 @@ TEST(UndoHistory, AnEditAfterUndoingKeepsTheLeftStatesReachable) {
     EXPECT_EQ(p, states[static_cast<std::size_t>(k)]) << k;
   }
   EXPECT_FALSE(undo.undo(p));
+}
+
+// One kind of edit, made on the list as the editor's commands make it: the soundings changed lie
+// in [from, to).
+struct EditCase {
+  const char *name;
+  std::size_t from, to;
+  void (*edit)(SoundingList &points, std::size_t from, std::size_t to, int step);
+  double bytesPerSounding; // at most this much held for each changed sounding, runs included
+};
+
+void selectBand(SoundingList &p, std::size_t from, std::size_t to, int step) {
+  for (std::size_t i = from; i < to; ++i)
+    p[i].selected = step % 2 == 0 ? 1 : 0;
+}
+void scattered(SoundingList &p, std::size_t from, std::size_t to, int step) {
+  for (std::size_t i = from + std::size_t(step); i < to; i += 37)
+    p[i].deleted ^= 1;
+}
+void deleteAmongProcessed(SoundingList &p, std::size_t from, std::size_t to, int step) {
+  // Earlier flags that differ from one sounding to the next.
+  for (std::size_t i = from; i < to; ++i)
+    p[i].deleted = step % 2 == 0 ? 1 : 0;
+}
+void smoothBand(SoundingList &p, std::size_t from, std::size_t to, int) {
+  const clGraph graph;
+  for (std::size_t i = from; i < to; ++i)
+    graph.smoothPoint(p, static_cast<int>(i), 5, 2.0);
+}
+void interpolate(SoundingList &p, std::size_t from, std::size_t, int step) {
+  const std::size_t i = from + std::size_t(step) * 3;
+  p[i].Z = (p[i - 1].Z + p[i + 1].Z) / 2;
+  p[i].processed = 1;
+}
+void deleteThenRestore(SoundingList &p, std::size_t from, std::size_t to, int step) {
+  for (std::size_t i = from; i < to; ++i)
+    p[i].deleted = step % 2 == 0 ? 1 : 0;
+}
+void mixed(SoundingList &p, std::size_t from, std::size_t to, int step) {
+  std::mt19937 random(static_cast<unsigned>(step));
+  for (int k = 0; k < 3000; ++k) {
+    strPoint &q = p[from + random() % (to - from)];
+    switch (random() % 6) {
+    case 0:
+      q.selected ^= 1;
+      break;
+    case 1:
+      q.deleted ^= 1;
+      break;
+    case 2:
+      q.Z = -q.Z;
+      break; // 0.0 becomes -0.0: a change of its own
+    case 3:
+      q.X += 0.25;
+      break;
+    case 4:
+      q.Y -= 0.5;
+      q.processed = 2;
+      break;
+    default:
+      q.Z += 1e-12;
+      break;
+    }
+  }
+}
+
+int deletedIn(const SoundingList &p) {
+  int n = 0;
+  for (const strPoint &q : p)
+    n += q.deleted != 0;
+  return n;
+}
+
+// Each kind of edit four times over, then undone: every state comes back bit for bit, with
+// the deleted count each step turned; an edit after two undos keeps every state reachable; what
+// each step holds stays within the case's bytes per changed sounding.
+TEST(UndoHistory, EveryKindOfEditComesBackExactlyAndCompactly) {
+  const EditCase cases[] = {
+      {"a band selected and cleared", 50000, 110000, selectBand, 0.01},
+      {"every 37th sounding deleted or restored", 500, 90000, scattered, 16.5},
+      {"a band deleted where every other sounding is processed", 2000, 42000, deleteAmongProcessed,
+       4.5},
+      {"a band smoothed", 5000, 55000, smoothBand, 8.5},
+      {"one sounding interpolated", 30000, 30001, interpolate, 300},
+      {"a band deleted, then restored", 45000, 105000, deleteThenRestore, 0.01},
+      {"flags, heights and positions changed here and there", 100, 20000, mixed, 32},
+  };
+  for (const EditCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundingList points = fresh(120000);
+    for (std::size_t i = 2000; i < 42000; i += 2) // a stretch already partly processed
+      points[i].processed = 1;
+    points[7].Z = 0.0;
+    UndoHistory undo;
+    undo.prepare(points);
+    std::vector<SoundingList> states;
+    ChangedSpans since;
+    std::size_t changedSoundings = 0;
+    auto edit = [&](int step) {
+      states.push_back(points);
+      const std::size_t before = undo.differenceBytes();
+      undo.push(points, since);
+      if (step > 1) {
+        // What this push holds is the step before it.
+        const std::size_t held = undo.differenceBytes() - before;
+        EXPECT_LE(double(held), 200 + c.bytesPerSounding * double(changedSoundings)) << step;
+      }
+      const SoundingList was = points;
+      c.edit(points, c.from, c.to, step);
+      changedSoundings = 0;
+      for (std::size_t i = 0; i < points.size(); ++i)
+        changedSoundings += std::memcmp(&was[i], &points[i], sizeof(strPoint)) != 0;
+      since.clear();
+      since.widen(c.from, std::max(c.to, c.from + 20));
+    };
+    auto undoTo = [&](std::size_t k) {
+      const int deletedBefore = deletedIn(points);
+      std::size_t from = 0, to = 0;
+      std::ptrdiff_t deleted = 0;
+      ASSERT_TRUE(undo.undo(points, &from, &to, since, &deleted));
+      since.widen(from, to);
+      EXPECT_EQ(std::memcmp(points.data(), states[k].data(), points.size() * sizeof(strPoint)), 0)
+          << k;
+      EXPECT_EQ(deleted, deletedIn(points) - deletedBefore) << k;
+    };
+    for (int step = 0; step < 4; ++step)
+      edit(step);
+    undoTo(3);
+    undoTo(2);
+    edit(4); // the states left behind stay reachable
+    for (std::size_t k = states.size(); k-- > 0;)
+      undoTo(k);
+    EXPECT_FALSE(undo.undo(points, nullptr, nullptr, since));
+  }
 }
 
 TEST(UndoHistory, NegativeZeroCountsAsAChange) {
