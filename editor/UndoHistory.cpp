@@ -20,6 +20,7 @@ void UndoHistory::clear() {
   hasTop_ = false;
   prepared_ = false;
   top_ = SoundingList();
+  walk_ = SoundingList();
   deltas_.clear();
   deltaBytes_ = 0;
   position_ = 0;
@@ -34,6 +35,7 @@ void UndoHistory::prepare(const SoundingList &points) {
 
 void UndoHistory::push(const SoundingList &points, const ChangedSpans &changed) {
   position_ = 0;
+  SoundingList().swap(walk_); // the walk ends here
   if (!hasTop_ && prepared_ && top_.size() == points.size()) {
     // The copy made at opening becomes the first state: only what changed since is copied.
     changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
@@ -80,6 +82,16 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
     lo = std::min(lo, i);
     hi = std::max(hi, i + 1);
   };
+  // From the third step of a walk on, the state it reached is kept whole, so that each further
+  // step applies one delta rather than every delta since the newest state.
+  const bool deep = position_ >= 2 && points.size() == top_.size();
+  if (deep && walk_.size() != top_.size()) {
+    walk_ = top_;
+    UndoDelta::Applied ignored;
+    for (std::size_t j = deltas_.size(); j-- > target + 1;)
+      deltas_[j].apply(walk_, ignored);
+  }
+  const SoundingList &reached = deep ? walk_ : top_;
   if (points.size() != top_.size()) {
     std::ptrdiff_t before = 0, after = 0;
     for (const strPoint &p : points)
@@ -91,16 +103,23 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
     lo = 0;
     hi = points.size();
   } else {
-    // Only the soundings changed since the newest state can differ from it.
+    // Only the soundings changed since the newest state can differ from it (or from the state
+    // the walk reached).
     changed.forEach(points.size(), [&](std::size_t from, std::size_t end) {
       for (std::size_t i = from; i < end; ++i)
-        if (!sameBits(points[i], top_[i]))
-          put(i, top_[i]);
+        if (!sameBits(points[i], reached[i]))
+          put(i, reached[i]);
     });
   }
   UndoDelta::Applied applied;
-  for (std::size_t j = deltas_.size(); j-- > target;)
-    deltas_[j].apply(points, applied);
+  if (deep) {
+    deltas_[target].apply(points, applied);
+    UndoDelta::Applied ignored;
+    deltas_[target].apply(walk_, ignored);
+  } else {
+    for (std::size_t j = deltas_.size(); j-- > target;)
+      deltas_[j].apply(points, applied);
+  }
   deleted += applied.deleted;
   if (applied.from < applied.to) {
     lo = std::min(lo, applied.from);
@@ -119,7 +138,7 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
 }
 
 std::size_t UndoHistory::memoryBytes() const {
-  return top_.capacity() * sizeof(strPoint) + deltaBytes_;
+  return (top_.capacity() + walk_.capacity()) * sizeof(strPoint) + deltaBytes_;
 }
 
 void UndoHistory::enforceCeiling() {

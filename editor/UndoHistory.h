@@ -43,7 +43,8 @@ public:
   // last push.
   std::size_t count() const { return hasTop_ ? deltas_.size() + 1 : 0; }
   std::size_t position() const { return position_; }
-  // Bytes held for undo: the newest state plus the differences.
+  // Bytes held for undo: the newest state plus the differences (and, while a walk has gone
+  // three steps or more, the state it reached).
   std::size_t memoryBytes() const;
   std::size_t differenceBytes() const { return deltaBytes_; }
   std::size_t ceilingBytes() const { return ceiling_; }
@@ -57,6 +58,7 @@ private:
   bool hasTop_ = false;
   bool prepared_ = false;        // top_ holds a copy made by prepare(), not yet a state
   SoundingList top_;             // the newest state, whole
+  SoundingList walk_;            // from the third undo step on, the state the walk reached
   std::deque<UndoDelta> deltas_; // deltas_[j] turns state j + 1 back into state j
   std::size_t deltaBytes_ = 0;
   std::size_t position_ = 0;

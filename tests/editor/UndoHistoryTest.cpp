@@ -152,9 +152,9 @@ int deletedIn(const SoundingList &p) {
   return n;
 }
 
-// Each kind of edit four times over, then undone: every state comes back bit for bit, with
-// the deleted count each step turned; an edit after two undos keeps every state reachable; what
-// each step holds stays within the case's bytes per changed sounding.
+// Each kind of edit four times over, then undone with a click between the steps: every state
+// comes back bit for bit, with the deleted count each step turned; an edit after two undos keeps
+// every state reachable; what each step holds stays within the case's bytes per changed sounding.
 TEST(UndoHistory, EveryKindOfEditComesBackExactlyAndCompactly) {
   const EditCase cases[] = {
       {"a band selected and cleared", 50000, 110000, selectBand, 0.01},
@@ -195,6 +195,9 @@ TEST(UndoHistory, EveryKindOfEditComesBackExactlyAndCompactly) {
       since.widen(c.from, std::max(c.to, c.from + 20));
     };
     auto undoTo = [&](std::size_t k) {
+      // A click between the steps selects a sounding: the step takes it back with the rest.
+      points[c.from + 3].selected ^= 1;
+      since.widen(c.from + 3, c.from + 4);
       const int deletedBefore = deletedIn(points);
       std::size_t from = 0, to = 0;
       std::ptrdiff_t deleted = 0;
