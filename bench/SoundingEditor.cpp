@@ -310,11 +310,19 @@ public:
     w.fEditing->displayMainLoop->stop();
     tick();
   }
-  // One tick of the redraw timer, then the paints the windows wait for.
-  void tick() {
+  // One tick of the redraw timer, then the paints the windows wait for; the milliseconds of
+  // each are added to `redrawMs` and `paintMs` when given.
+  void tick(double *redrawMs = nullptr, double *paintMs = nullptr) {
+    auto t = std::chrono::steady_clock::now();
     w.fEditing->redrawIfChanged();
+    auto u = std::chrono::steady_clock::now();
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QApplication::processEvents();
+    if (redrawMs)
+      *redrawMs += std::chrono::duration<double, std::milli>(u - t).count();
+    if (paintMs)
+      *paintMs +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - u).count();
   }
   void move(int x, int y) {
     QWidget *image = w.fEditing->iMain;
@@ -599,7 +607,8 @@ QString lawnmowerFile(int n) {
 // across the whole image height (a drag), then the edit and its undo. range(0): 0 Delete
 // Selection, 1 Smooth Selection, 2 Delete Point (the selection steps left out; range(1) then
 // only sets the zoom, as many soundings across the profile). Each band lies elsewhere in the
-// file. edit_undo_ms is the edit with its undo, cycle_ms the whole cycle.
+// file. edit_undo_ms is the edit with its undo, cycle_ms the whole cycle; undo_KiB_per_step
+// what each edit's state adds to the undo history.
 void BM_SelectionCycleInWindows(benchmark::State &state) {
   const int n = 1000000;
   const int mode = static_cast<int>(state.range(0));
@@ -616,6 +625,10 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
   auto since = [](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
   };
+  // The edit's and the undo's shares: the commands themselves (the undo history's push and
+  // undo among them), the profile's redraw and the windows' paints (the plan's among them).
+  double commands = 0, profileRedraw = 0, paints = 0;
+
   for (auto _ : state) {
     e.graph.firstIndex = 1000 + (k * 104729) % (n - selected - 2000);
     e.graph.pixelsPerPoint = double(W) / selected;
@@ -642,7 +655,8 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
       e.SmoothSelection1Click();
     else
       e.DeletePoint2Click();
-    session.tick();
+    commands += since(t);
+    session.tick(&profileRedraw, &paints);
     edit += since(t);
     if (e.undoStack.droppedStates() == droppedBefore) {
       // What this step's state holds (a step that made room by dropping older ones is left out).
@@ -651,7 +665,8 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
     }
     t = std::chrono::steady_clock::now();
     e.toolUndoClick();
-    session.tick();
+    commands += since(t);
+    session.tick(&profileRedraw, &paints);
     undo += since(t);
   }
   if (e.graph.deletedCount != deletedBefore)
@@ -662,6 +677,9 @@ void BM_SelectionCycleInWindows(benchmark::State &state) {
   state.counters["edit_ms"] = edit / runs;
   state.counters["undo_ms"] = undo / runs;
   state.counters["edit_undo_ms"] = (edit + undo) / runs;
+  state.counters["edit_undo_commands_ms"] = commands / runs;
+  state.counters["edit_undo_profile_redraw_ms"] = profileRedraw / runs;
+  state.counters["edit_undo_paints_ms"] = paints / runs;
   state.counters["cycle_ms"] = (select + edit + undo) / runs;
   if (steps > 0)
     state.counters["undo_KiB_per_step"] = stepBytes / steps / 1024;
