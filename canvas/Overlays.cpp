@@ -67,6 +67,13 @@ QRect labelCell(int sx, int sy, const canvas::LabelText &text, int h) {
                static_cast<int>(std::min<long long>(3 * lineHeight, INT32_MAX / 2)));
 }
 
+// Whether a label whose pixels are `cell` is written at all: only one the client holds whole. A
+// label cut by an edge reads as another number ("2.5" for 12.5), so it waits until a pan brings
+// it wholly into the view.
+bool wholeInClient(const QRect &cell, int width, int height) {
+  return QRect(0, 0, width, height).contains(cell);
+}
+
 // The world rectangle holding every point that a mapping anchors within the pixels of r (pixel
 // numbers are truncated toward zero), a pixel wider all round and a hair more for rounding; the
 // whole plane for a mapping that is not a plain one.
@@ -82,8 +89,8 @@ canvas::WorldRect worldOfAnchors(const canvas::ViewMapping &m, const QRect &r) {
   return {x0 - hair, y0 - hair, x1 + hair, y1 + hair};
 }
 
-// Writes each label's text centred on its pixel, skipping labels well outside the client. The
-// view's mapping is set up once for all labels (it is WorldToScreen's), and every text of one
+// Writes each label's text centred on its pixel, skipping labels the client does not hold whole.
+// The view's mapping is set up once for all labels (it is WorldToScreen's), and every text of one
 // paint has the same font; `measure` gives a label's text with its width in that font. With a
 // region, only labels that may put pixels into it are written (the canvas is clipped to it): the
 // pixels there come out as if every label had been written.
@@ -93,7 +100,7 @@ public:
                 const QRegion *within = nullptr)
       : g_(g), measure_(measure), within_(within), h_(g.TextHeight(QString())),
         view_(c.WorldLeft, c.WorldRight, c.WorldTop, c.WorldBottom, c.width(), c.height()),
-        right_(static_cast<long long>(c.width()) + 50),
+        width_(c.width()), height_(c.height()), right_(static_cast<long long>(c.width()) + 50),
         bottom_(static_cast<long long>(c.height()) + 20),
         bound_(within ? within->boundingRect() : QRect()),
         reachX_(16 * std::llabs(static_cast<long long>(h_)) + 64),
@@ -119,8 +126,11 @@ public:
       return;
     const canvas::LabelText &text = measure_(label);
     const int w = text.width;
+    const QRect cell = labelCell(sx, sy, text, h_);
+    if (!wholeInClient(cell, width_, height_))
+      return;
     // The canvas is clipped to the region: its pieces answer at once.
-    if (within_ && !g_.ClipMeets(labelCell(sx, sy, text, h_)))
+    if (within_ && !g_.ClipMeets(cell))
       return;
     if (text.shaped.text().isEmpty())
       g_.TextOut(sx - w / 2, sy - h_ / 2, text.text);
@@ -134,6 +144,7 @@ private:
   const QRegion *within_;
   int h_;
   canvas::ViewMapping view_;
+  int width_, height_;
   long long right_, bottom_;
   QRect bound_;
   long long reachX_, reachY_;
@@ -501,7 +512,7 @@ void TTarvikCanvas::DrawEventLabelsOverlay(GdiCanvas &g) {
     if (it == texts.end()) {
       const QString text = QString::number(l.EventNumber);
       it = texts.insert(l.EventNumber,
-                        canvas::LabelText{text, g.TextWidth(text), QStaticText(), QRect()});
+                        canvas::LabelText{text, g.TextWidth(text), QStaticText(), g.TextInk(text)});
     }
     return *it;
   });
@@ -635,6 +646,10 @@ QRegion canvas::depthLabelScrollDamage(TTarvikCanvas &c, PaintCache &pc, const V
   const auto leftOut = [&](int sx, int sy) {
     return sx < -50 || sx > right || sy < -20 || sy > bottom;
   };
+  // As the labels are written: an anchor in the margins, and the client holding the text whole.
+  const auto written = [&](int sx, int sy, const canvas::LabelText &text, int width, int height) {
+    return !leftOut(sx, sy) && wholeInClient(labelCell(sx, sy, text, h), width, height);
+  };
   // The labels in the labelled image, where they stand in either view: labels added since go
   // over it whole, and a list changed otherwise makes it anew.
   const QRect anchors(QPoint(-50, -20), QPoint(static_cast<int>(right), static_cast<int>(bottom)));
@@ -646,15 +661,16 @@ QRegion canvas::depthLabelScrollDamage(TTarvikCanvas &c, PaintCache &pc, const V
     const TTarvikCanvas::DepthLabel &l = pc.labelsDrawn[i];
     const int ax = before.toX(l.X), ay = before.toY(l.Y);
     const int bx = after.toX(l.X), by = after.toY(l.Y);
-    const bool outBefore = leftOut(ax, ay), outAfter = leftOut(bx, by);
-    if (outBefore && outAfter)
-      continue;
-    if (!outBefore && !outAfter && bx == ax + kx && by == ay + ky)
+    if (leftOut(ax, ay) && leftOut(bx, by))
       continue;
     const canvas::LabelText &text = depthLabelText(pc, g, l);
-    if (!outBefore)
+    const bool wasWritten = written(ax, ay, text, from.width, from.height);
+    const bool isWritten = written(bx, by, text, to.width, to.height);
+    if (wasWritten == isWritten && (!wasWritten || (bx == ax + kx && by == ay + ky)))
+      continue;
+    if (wasWritten)
       d += labelCell(ax + kx, ay + ky, text, h);
-    if (!outAfter)
+    if (isWritten)
       d += labelCell(bx, by, text, h);
   }
   return d & QRect(0, 0, to.width, to.height);

@@ -216,36 +216,73 @@ TEST_F(OverlayPaint, DepthLabelsLaidOutOnceWriteLikeAPlainText) {
   }
 }
 
-TEST_F(OverlayPaint, LabelsFarOutsideTheClientAreSkipped) {
-  // A label 51 pixels left of the client would reach into it with a wide text; it is skipped,
-  // while one 50 pixels left is drawn. The same holds 50 pixels right of it and 20 pixels above
-  // and below it, for depth and event labels alike.
-  struct Case {
-    bool event;
-    double x;
-    double y;
-    bool drawn;
-  };
-  const Case cases[] = {
-      {false, -50.5, 50, true},  {false, -51.5, 50, false}, {false, 150.5, 50, true},
-      {false, 151.5, 50, false}, {false, 50, 120.5, true},  {false, 50, 121.5, false},
-      {false, 50, -20.5, true},  {false, 50, -21.5, false}, {true, -50.5, 50, true},
-      {true, -51.5, 50, false},  {true, 151.5, 50, false},  {true, 50, 120.5, true},
-      {true, 50, 121.5, false},  {true, 50, -20.5, true},   {true, 50, -21.5, false},
-  };
-  EventLabelFontSize = 72;
-  EventLabelColor = clBlack;
-  for (const Case &t : cases) {
-    auto c = makeCanvas(100, 100, 0, 100, 100, 0);
-    c->SetDepthLabelSettings(true, 10, QStringLiteral("Arial"), 72, clBlack);
-    if (t.event)
-      c->AddEventLabel(t.x, t.y, 123456);
-    else
-      c->AddDepthLabel(t.x, t.y, 1234.5);
-    const QImage image = render(*c);
-    EXPECT_EQ(countColour(image, image.rect(), clBlack) > 0, t.drawn)
-        << (t.event ? "event " : "depth ") << t.x << " " << t.y;
-  }
+// A label that an edge of the map cuts reads as another number ("234.5" for 1234.5, "1234." for
+// it too): it is left out until the client holds it whole. Depth and event labels, in a large
+// font, are carried across each edge by pans of one to three pixels, in and out again; after
+// every pan the label is either not there at all or there whole, as a plain write of its text
+// centred on its pixel puts it, and it is there whenever its text cell lies 3 pixels or more
+// inside the client. The depth label goes through the kept picture that a pan scrolls: the
+// picture equals that of a twin canvas redrawn whole.
+TEST_F(OverlayPaint, LabelsTheClientCutsAreLeftOutAtEveryEdge) {
+  constexpr int w = 120, h = 100;
+  constexpr TColor ink = 0x800000;
+  EventLabelFontSize = 20;
+  EventLabelColor = ink;
+  for (const bool event : {false, true})
+    for (int edge = 0; edge < 4; ++edge) {
+      const std::string what =
+          std::string(event ? "event" : "depth") + " label, edge " + std::to_string(edge);
+      SCOPED_TRACE(what);
+      const FontSpec f{QStringLiteral("Arial"), 20, event, ink};
+      const QString text = event ? QStringLiteral("123456") : QStringLiteral("1234.5");
+      const QSize size = textSize(f, text);
+      // The whole label written alone, centred on the middle of an image with room all round.
+      const QImage alone = withText(plain(3 * w, 3 * h, clWhite), f, w + w / 2 - size.width() / 2,
+                                    h + h / 2 - size.height() / 2, text);
+      const int whole = countColour(alone, alone.rect(), ink);
+      ASSERT_GT(whole, 50);
+      // Anchored 30 pixels beyond the edge (its text across it), half way along it.
+      const double ax = edge == 0 ? -30.5 : edge == 1 ? w + 30.5 : w / 2 + 0.5;
+      const double ay = edge == 2 ? h + 30.5 : edge == 3 ? -30.5 : h / 2 + 0.5;
+      std::unique_ptr<TTarvikCanvas> twins[2];
+      for (auto &c : twins) {
+        c = makeCanvas(w, h, 0, h, w, 0, true);
+        c->DrawLine(10.5, 20.5, 110.5, 80.5, 0); // something to scroll
+        c->SetDepthLabelSettings(true, 1.0, QStringLiteral("Arial"), 20, ink);
+        if (event)
+          c->AddEventLabel(ax, ay, 123456);
+        else
+          c->AddDepthLabel(ax, ay, 1234.5);
+      }
+      TTarvikCanvas &cached = *twins[0];
+      render(cached);
+      int shownWhole = 0;
+      // In 60 pans of 1 to 3 pixels across the client, then 60 back.
+      for (int step = 0; step < 120; ++step) {
+        const int k = (step % 3 + 1) * (step < 60 ? -1 : 1);
+        const double dx = edge == 0 ? k : edge == 1 ? -k : 0.0;
+        const double dy = edge == 2 ? -k : edge == 3 ? k : 0.0;
+        for (auto &c : twins)
+          c->WorldPan(dx, dy);
+        int sx = 0, sy = 0;
+        cached.WorldToScreen(ax, ay, sx, sy);
+        const QRect cell(sx - size.width() / 2, sy - size.height() / 2, size.width(),
+                         size.height());
+        const QImage image = render(cached);
+        const int shown = countColour(image, image.rect(), ink);
+        const std::string at = what + ", pan " + std::to_string(step) + ", cell at (" +
+                               std::to_string(cell.x()) + ", " + std::to_string(cell.y()) + ")";
+        EXPECT_TRUE(shown == 0 || shown == whole) << at << ": " << shown << " of " << whole;
+        if (QRect(0, 0, w, h).adjusted(3, 3, -3, -3).contains(cell)) {
+          EXPECT_EQ(shown, whole) << at;
+        }
+        shownWhole += shown == whole;
+        expectSame(image, fullRepaint(*twins[1]), at);
+        if (HasFailure())
+          return;
+      }
+      EXPECT_GT(shownWhole, 10) << what;
+    }
 }
 
 // Each painter draws over the ones before it: rubber band, distance measure, depth labels,

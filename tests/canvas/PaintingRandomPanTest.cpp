@@ -142,6 +142,13 @@ int populate(TTarvikCanvas &c, const View &v, unsigned seed) {
       const auto [x, y] = p.nearEdge(e, -p.real(10, 70));
       c.AddDepthLabel(x, y, p.real(1, 40));
     }
+  // And some anchored either side of each edge, mostly inside, that pans carry in and out of the
+  // client: one the client does not hold whole is left out.
+  for (int e = 0; e < 4; ++e)
+    for (int k = 0; k < 4; ++k) {
+      const auto [x, y] = p.nearEdge(e, p.real(-20, 60));
+      c.AddDepthLabel(x, y, p.real(1, 40));
+    }
   return count;
 }
 
@@ -292,20 +299,22 @@ TEST(PaintingRandomPan, OutlinesCutByAnEdgeAreDrawnAsAFullRedrawDrawsThem) {
     }
 }
 
-// Depth labels are left out while their anchor lies more than 20 pixels above the view, but a
-// label in a large font reaches farther than that: a pan of three pixels that carries its anchor
-// across the margin brings it into the view, well below the strip the pan uncovers, and must
-// draw it whole; the pan back takes it away whole. The labels are found by the cells of a grid
-// laid over them: 399 more labels far below the view lay those cells so that one edge between
-// rows runs between the margin before the pan and the anchor.
+// A depth label is written only once the client holds it whole. A label in a large font whose
+// text comes wholly into the view by a pan of three pixels stands far below the strip the pan
+// uncovers: the pan must draw it whole there, and the pan back take it away whole. The labels
+// are found by the cells of a grid laid over them (399 more labels far below the view lay it).
 TEST(PaintingRandomPan, ALargeDepthLabelComingAcrossTheMarginIsDrawnWhole) {
   constexpr int w = 200, h = 150;
   constexpr TColor colour = 0x800000;
   auto cached = makeCanvas(w, h, 0, h, w, 0, true);
   auto full = makeCanvas(w, h, 0, h, w, 0, true);
-  // The label 23.5 pixels above the view; the others 300 below it: 400 labels give cells a
-  // tenth of that, 30 pixels, the label alone in the top row.
-  const double labelY = h + 23.5;
+  // The label's pixels (its text cell and two more all round) reach two pixels above the view.
+  platform::GdiCanvas measure;
+  measure.Font.Name = QStringLiteral("Arial");
+  measure.Font.Size = 60;
+  const int fontHeight = measure.TextHeight(QString());
+  ASSERT_LT(fontHeight + 8, h);
+  const double labelY = h - fontHeight / 2 - 0.5;
   for (TTarvikCanvas *c : {cached.get(), full.get()}) {
     c->DrawLine(10.5, 20.5, 180.5, 130.5, 0); // something to scroll
     c->SetDepthLabelSettings(true, 1.0, QStringLiteral("Arial"), 60, colour);
@@ -313,7 +322,7 @@ TEST(PaintingRandomPan, ALargeDepthLabelComingAcrossTheMarginIsDrawnWhole) {
       for (int i = 0; i < 100; ++i)
         if (row + i > 0)
           c->AddDepthLabel(-25 + i * 2.5, labelY - 300 + row * 2, 5.0);
-    c->AddDepthLabel(90.5, labelY, 123.4);
+    c->AddDepthLabel(90.5, labelY, 3.4);
   }
   render(*cached);
   const std::uint64_t before = cached->fullRedrawCount();
