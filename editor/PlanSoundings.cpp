@@ -235,6 +235,7 @@ void PlanSoundings::show(const SoundingList *points) {
   shownZ_.clear();
   shownDeleted_.clear();
   shownLabels_.clear();
+  candidates_.clear();
   changed_.markAll();
   order_.clear();
   cellStart_.clear();
@@ -381,6 +382,7 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     ++drawings_;
     labelsDrawn_ = 0;
     shownLabels_.clear();
+    candidates_.clear();
   }
   lastLookedAt_ = 0;
   if (!points_ || v.width <= 0 || v.height <= 0)
@@ -441,7 +443,13 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   struct Label {
     std::uint32_t index;
     QString text;
+    QRect plate = QRect();
   };
+  // A whole drawing with labels chooses them, and counts the deleted soundings on each pixel as
+  // the walk passes them.
+  const bool choosing = s.labels && !only;
+  if (choosing)
+    clearDeletedCounts(v);
   std::vector<Label> labels;
   auto claim = [&](std::size_t i, QPoint at) TARVIK_INLINE {
     const int ax = at.x(), ay = at.y();
@@ -488,8 +496,13 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       segment(i - 1, lastPixel, at);
     else if (i > 0 && placed(i - 1))
       segment(i - 1, pixelOf(i - 1), at);
-    if (s.labels && !only)
+    if (choosing) {
       claim(i, at);
+      if (pts[i].deleted && at.x() >= 0 && at.x() < v.width && at.y() >= 0 && at.y() < v.height) {
+        ++deletedAt_[static_cast<std::size_t>(at.y()) * v.width + at.x()];
+        deletedCounted_ = true;
+      }
+    }
     last = i;
     lastPixel = at;
   };
@@ -567,14 +580,25 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     }
   }
   run.flush();
+  // The boxes kept clear show what lies under the picture, as a plate under a label does.
+  if (track && !s.keepClear.empty())
+    if (auto *image = dynamic_cast<QImage *>(g.device()))
+      for (const QRect &k : s.keepClear) {
+        const QRect r = k & image->rect() & (only ? *only : image->rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          std::memset(image->scanLine(y) + static_cast<std::size_t>(r.left()) * 4, 0,
+                      static_cast<std::size_t>(r.width()) * 4);
+      }
 
   if (only && s.labels) {
-    // The labels chosen before that reach into the rectangle, as they read now.
+    // The labels chosen before that reach into the rectangle and are shown, as they read now.
     const QRect reach = only->adjusted(-labelReachX, -labelReachY, labelReachX, labelReachY);
-    for (std::uint32_t i : shownLabels_)
-      if (i < n && reach.contains(pixelOf(i)))
+    for (const Candidate &c : candidates_)
+      if (c.shown && c.index < n && reach.contains(pixelOf(c.index)))
         labels.push_back(Label{
-            i, QString::fromStdString(platform::FloatToStrF(pts[i].Z, platform::ffFixed, 6, 2))});
+            c.index,
+            QString::fromStdString(platform::FloatToStrF(pts[c.index].Z, platform::ffFixed, 6, 2)),
+            c.plate});
   } else {
     if (track) {
       // Claimed in list order as the track was drawn; now that all of it is there, those with
@@ -585,12 +609,15 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
                           s.alignV);
       });
     }
-    if (!s.keepClear.empty())
-      std::erase_if(labels, [&](const Label &l) {
-        const QRect r = labelRect(g, s, pixelOf(l.index), l.text);
-        return std::any_of(s.keepClear.begin(), s.keepClear.end(),
-                           [&](const QRect &k) { return k.intersects(r); });
-      });
+    // The rest stand for the redraws of edits to come; those the view shows whole, clear of
+    // what they must leave visible, are drawn.
+    std::erase_if(labels, [&](Label &l) {
+      l.plate = labelRect(g, s, pixelOf(l.index), l.text);
+      Candidate c{l.index, l.plate, false};
+      c.shown = labelShows(c, v, s);
+      candidates_.push_back(c);
+      return !c.shown;
+    });
     for (const Label &l : labels)
       shownLabels_.push_back(l.index);
     labelsDrawn_ = static_cast<int>(labels.size());
@@ -605,7 +632,7 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   for (Label &l : labels) {
     const strPoint &p = pts[l.index];
     // The plate first: the track under the text gives way to the background.
-    const QRect plate = labelRect(g, s, pixelOf(l.index), l.text);
+    const QRect &plate = l.plate;
     g.Brush.Color = s.background;
     g.Brush.Style = bsSolid;
     g.FillRect(plate.left(), plate.top(), plate.right() + 1, plate.bottom() + 1);
@@ -615,6 +642,84 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     label.PenFg = p.deleted ? s.deleted : s.label;
     label.Draw(g, v.left, v.right, v.top, v.bottom, v.width, v.height, false);
   }
+}
+
+void PlanSoundings::clearDeletedCounts(const View &v) {
+  const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+  if (deletedAt_.size() != size)
+    deletedAt_.assign(size, 0);
+  else if (deletedCounted_)
+    std::fill(deletedAt_.begin(), deletedAt_.end(), 0);
+  deletedCounted_ = false;
+}
+
+bool PlanSoundings::labelShows(const Candidate &c, const View &v, const Style &s) const {
+  // A pixel of the view all round: a plate cut by the edge, whatever it leaves, reads as
+  // another number ("-1.98" as ".98", a depth as a height).
+  if (!QRect(1, 1, v.width - 2, v.height - 2).contains(c.plate))
+    return false;
+  if (std::any_of(s.keepClear.begin(), s.keepClear.end(),
+                  [&](const QRect &k) { return k.intersects(c.plate); }))
+    return false;
+  if (!deletedCounted_ || deletedAt_.size() != std::size_t(v.width) * std::size_t(v.height))
+    return true;
+  // The label's own deleted sounding shows in its colour.
+  std::uint64_t under = 0;
+  for (int y = c.plate.top(); y <= c.plate.bottom(); ++y) {
+    const std::uint32_t *row = &deletedAt_[static_cast<std::size_t>(y) * v.width];
+    for (int x = c.plate.left(); x <= c.plate.right(); ++x)
+      under += row[x];
+  }
+  const strPoint &own = (*points_)[c.index];
+  if (under != 0 && own.deleted && placed(c.index)) {
+    const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
+    under -= c.plate.contains(QPoint(m.toX(own.X), m.toY(own.Y))) ? 1 : 0;
+  }
+  return under == 0;
+}
+
+void PlanSoundings::relabel(platform::GdiCanvas &g, const View &v, const Style &s,
+                            const std::vector<std::size_t> &changed, std::vector<QRect> &dirty) {
+  const SoundingList &pts = *points_;
+  const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
+  auto textOf = [](double z) {
+    return QString::fromStdString(platform::FloatToStrF(z, platform::ffFixed, 6, 2));
+  };
+  // The deleted counts follow the flags; the pixels whose count changed bound the labels that
+  // may have come or gone with them.
+  QRect flipped;
+  const bool counting = deletedAt_.size() == std::size_t(v.width) * std::size_t(v.height);
+  for (std::size_t i : changed) {
+    if (pts[i].deleted == shownDeleted_[i] || !placed(i) || !counting)
+      continue;
+    const int x = m.toX(pts[i].X), y = m.toY(pts[i].Y);
+    if (x < 0 || x >= v.width || y < 0 || y >= v.height)
+      continue;
+    std::uint32_t &count = deletedAt_[static_cast<std::size_t>(y) * v.width + x];
+    count = pts[i].deleted ? count + 1 : count - 1;
+    deletedCounted_ = true;
+    flipped |= QRect(x, y, 1, 1);
+  }
+  shownLabels_.clear();
+  for (Candidate &c : candidates_) {
+    const bool edited = std::binary_search(changed.begin(), changed.end(), c.index);
+    if (edited || c.plate.intersects(flipped)) {
+      const QPoint at(m.toX(pts[c.index].X), m.toY(pts[c.index].Y));
+      const bool was = c.shown;
+      if (edited)
+        c.plate = labelRect(g, s, at, textOf(pts[c.index].Z));
+      c.shown = labelShows(c, v, s);
+      if (edited || was != c.shown) {
+        if (was)
+          dirty.push_back(labelArea(g, s, at, textOf(shownZ_[c.index])));
+        if (c.shown)
+          dirty.push_back(labelArea(g, s, at, textOf(pts[c.index].Z)));
+      }
+    }
+    if (c.shown)
+      shownLabels_.push_back(c.index);
+  }
+  labelsDrawn_ = static_cast<int>(shownLabels_.size());
 }
 
 bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
@@ -638,14 +743,9 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
   if (tooMany)
     return false;
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
-  // The labels the picture shows: only theirs are drawn again around a changed sounding.
-  std::vector<std::uint64_t> shown((n + 63) / 64, 0);
-  for (std::uint32_t i : shownLabels_)
-    if (i < n)
-      shown[i >> 6] |= std::uint64_t(1) << (i & 63);
   platform::GdiCanvas g(picture_);
-  // The rectangle around every changed sounding's two segments, and one around each changed
-  // sounding's label, as it read and as it reads now.
+  // The rectangle around every changed sounding's two segments, and one around each label that
+  // changed or came or went, as it read and as it reads now.
   std::vector<QRect> dirty;
   int x0 = std::numeric_limits<int>::max(), y0 = x0;
   int x1 = std::numeric_limits<int>::min(), y1 = x1;
@@ -676,12 +776,9 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
         add(std::min(ax, ex) - pad, std::min(ay, ey) - pad, std::max(ax, ex) + pad,
             std::max(ay, ey) + pad);
       }
-    if ((shown[i >> 6] >> (i & 63)) & 1)
-      for (double z : {shownZ_[i], pts[i].Z})
-        dirty.push_back(
-            labelArea(g, s, QPoint(ax, ay),
-                      QString::fromStdString(platform::FloatToStrF(z, platform::ffFixed, 6, 2))));
   }
+  if (s.labels)
+    relabel(g, v, s, changed, dirty);
   g.end(); // the picture is cleared and drawn on below
   if (x0 <= x1 && y0 <= y1)
     dirty.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)));

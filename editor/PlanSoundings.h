@@ -2,9 +2,11 @@
 // of their positions, and the picture of the track and the height labels for one view, kept
 // until the view, the style or the soundings change. A label is drawn only where it can be read
 // whole: one whose box comes too close to a label already drawn (in list order) is left out, so
-// is one with a character on a solid block of track, and so is one that would cover a box kept
-// clear (the grid's labels). Each label stands on a plate of the background colour the size of
-// its text, so no track line crossing it can hide a character, its minus sign least of all.
+// is one with a character on a solid block of track, one that the view's edge would cut, one
+// that would cover a box kept clear (the grid's labels) and one that would hide another
+// sounding's deleted mark. Each label stands on a plate of the background colour the size of its
+// text, so no track line crossing it can hide a character, its minus sign least of all; the
+// track leaves the boxes kept clear as it finds them.
 #pragma once
 
 #include "canvas/WorldView.h"
@@ -40,7 +42,8 @@ public:
     int alignV = 0;
     bool labels = true;           // false while the user drags the plan
     TColor background = 0xFFFFFF; // the plates under the labels
-    // Pixel boxes no label may cover (the grid's labels, drawn before the soundings).
+    // Pixel boxes that neither a label nor the track may cover (the grid's labels, drawn before
+    // the soundings).
     std::vector<QRect> keepClear;
     bool operator==(const Style &) const = default;
   };
@@ -95,6 +98,21 @@ private:
   // Brings the picture up to date by drawing again only around the soundings whose flag or
   // height changed since it was drawn; false when that cannot give the whole drawing's result.
   bool redrawChanged(const View &view, const Style &style);
+  // A label the thinning let stand (in list order), the plate its text takes now, and whether it
+  // is shown: wholly within the view, clear of the boxes kept clear and of deleted marks.
+  struct Candidate {
+    std::uint32_t index;
+    QRect plate;
+    bool shown;
+  };
+  bool labelShows(const Candidate &c, const View &view, const Style &style) const;
+  // Brings the labels up to date with the changed soundings (ascending) before the redraw
+  // around them: the deleted counts, each label's plate and whether it is shown, and the areas
+  // of the labels that changed, came or went.
+  void relabel(platform::GdiCanvas &g, const View &view, const Style &style,
+               const std::vector<std::size_t> &changed, std::vector<QRect> &dirty);
+  // Sizes the deleted counts for the view, every one zero.
+  void clearDeletedCounts(const View &view);
   int cellX(double x) const;
   int cellY(double y) const;
   // Lists, ascending, the soundings in the cells meeting the world rectangle widened by one
@@ -140,6 +158,11 @@ private:
   std::vector<double> shownZ_;
   std::vector<std::uint8_t> shownDeleted_;
   std::vector<std::uint32_t> shownLabels_;
+  std::vector<Candidate> candidates_;
+  // Placed deleted soundings at each pixel of the picture, row by row (with labels only): a
+  // label whose plate holds one but its own is not shown, so no plate hides a deleted mark.
+  std::vector<std::uint32_t> deletedAt_;
+  bool deletedCounted_ = false; // some count is not zero
 
   int labelsDrawn_ = 0;
   int drawings_ = 0;

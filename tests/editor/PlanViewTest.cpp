@@ -86,10 +86,11 @@ TEST(PlanView, ShowsTheTrackWithTheLabelsThatCanBeRead) {
   EXPECT_GT(thinned, 5);
   EXPECT_LT(thinned, 40);
 
-  // Zoomed in to twenty metres every sounding in the view has its label.
+  // Zoomed in to twenty metres every sounding in the view has its label, but those the view's
+  // edges would cut (190 and 210, whose texts reach past them).
   zoomTo(c, 500200, 4400000, 20);
   image = picture(plan);
-  EXPECT_GE(plan.soundings.labelsDrawn(), 21);
+  EXPECT_GE(plan.soundings.labelsDrawn(), 19);
   for (int i = 191; i <= 209; ++i) {
     const QPoint p = pixelOf(c, 500000 + i, 4400000);
     EXPECT_GT(countOf(image, dark, QRect(p.x(), p.y() + 2, 30, 14)), 10) << i;
