@@ -210,6 +210,130 @@ TEST(PlanLabels, TheGridsLabelsAreNotOverprinted) {
   EXPECT_GT(ed.w.fPlanView->soundings.labelsDrawn(), 0);
 }
 
+// In the window, survey lines crossing the plan's bottom and left edges leave the grid's labels
+// there as they are with the soundings hidden: the track passes under them as under a plate.
+TEST(PlanLabels, TheTrackLeavesTheGridsLabelsWhole) {
+  Editor ed;
+  std::string text;
+  // Lines north-south every 7 m and east-west every 7 m over 300 x 300 m, a sounding a metre.
+  for (int line = 0; line <= 42; ++line)
+    for (int k = 0; k <= 300; ++k) {
+      const int along = line % 2 ? 300 - k : k;
+      text += std::to_string(500000 + 7 * line) + "," + std::to_string(4400000 + along) + ",-3.5\n";
+    }
+  for (int line = 0; line <= 42; ++line)
+    for (int k = 0; k <= 300; ++k) {
+      const int along = line % 2 ? 300 - k : k;
+      text += std::to_string(500000 + along) + "," + std::to_string(4400000 + 7 * line) + ",-4.5\n";
+    }
+  ed.open("grid.txt", text);
+  TTarvikCanvas *c = ed.w.fPlanView->qcanvas;
+  const int layer = c->LayerFindByName(QStringLiteral("Elevations"));
+  ASSERT_GT(layer, 0);
+  // The middle 150 m: lines cross every edge.
+  const double height = 150.0 * c->height() / c->width();
+  c->WorldSet(500075, 4400150 + height / 2, 500225, 4400150 - height / 2);
+  c->Refresh();
+  QApplication::processEvents();
+  const QImage with = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const std::vector<QRect> boxes = canvas::gridLabelBoxes(*c);
+  ASSERT_GE(boxes.size(), 4u);
+  c->FindLayer(layer)->Visible = false;
+  c->Refresh();
+  QApplication::processEvents();
+  const QImage without = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int differing = 0, crossed = 0;
+  for (const QRect &box : boxes) {
+    const QRect r = box.intersected(with.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        differing += with.pixel(x, y) != without.pixel(x, y);
+    // The track reaches the box: it differs just outside it.
+    const QRect ring = box.adjusted(-3, -3, 3, 3).intersected(with.rect());
+    int outside = 0;
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+      for (int x = ring.left(); x <= ring.right(); ++x)
+        outside += !box.contains(x, y) && with.pixel(x, y) != without.pixel(x, y);
+    crossed += outside > 0;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GE(crossed, 4);
+}
+
+// The track crossing a box kept clear leaves the box as it was drawn below the plan (the grid's
+// label there), whole picture or redrawn around an edit; around the box it is drawn.
+TEST(PlanLabels, TheTrackLeavesTheBoxesKeptClear) {
+  SoundingList points;
+  std::vector<int> columns;
+  for (int x = 20; x < 280; x += 6)
+    columns.push_back(x);
+  addStripes(points, columns, 10, 140);
+  PlanSoundings::Style style = blueLabels();
+  const QRect box(100, 120, 60, 20);
+  style.keepClear = {box};
+  auto paint = [&](PlanSoundings &plan) {
+    QImage image(view.width, view.height, QImage::Format_RGB32);
+    image.fill(QColor(0x80, 0x80, 0x80)); // what lies below: grey
+    platform::GdiCanvas g(image);
+    plan.paint(g, image.rect(), view, style);
+    g.end();
+    return image;
+  };
+  auto greyIn = [](const QImage &image, const QRect &r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        n += image.pixel(x, y) == qRgb(0x80, 0x80, 0x80);
+    return n;
+  };
+  PlanSoundings plan;
+  plan.show(&points);
+  const QImage image = paint(plan);
+  EXPECT_EQ(greyIn(image, box), box.width() * box.height());
+  const QRect above(100, 90, 60, 20);
+  EXPECT_LT(greyIn(image, above), above.width() * above.height() * 9 / 10) << "track above it";
+  // An edit of a line through the box redraws around it, and the box stays clear.
+  const int drawings = plan.drawings();
+  points[2 * 14].deleted = 1; // the column at x = 104
+  plan.changed(2 * 14, 2 * 14 + 1);
+  const QImage edited = paint(plan);
+  EXPECT_EQ(plan.drawings(), drawings);
+  EXPECT_EQ(greyIn(edited, box), box.width() * box.height());
+  PlanSoundings whole;
+  whole.show(&points);
+  EXPECT_TRUE(edited == paint(whole));
+}
+
+// Two labels on one row 39 to 41 pixels apart: the thinning takes each as six characters at
+// least, so it shows only the first, whatever its length. One of them edited from -9.99 to -10.01
+// and back, the redraw around the edit reads as a drawing made afresh; thinning by a label's real
+// width would have shown both at first and left one out after the edit.
+TEST(PlanLabels, TwoLabelsCloseOnARowKeepTheirChoiceThroughAnEditOfTheirLength) {
+  for (const int apart : {39, 40, 41})
+    for (const std::size_t edited : {std::size_t(0), std::size_t(1)}) {
+      SCOPED_TRACE(std::to_string(apart) + " px apart, label " + std::to_string(edited));
+      SoundingList points;
+      points.push_back({worldX(100), worldY(70), -9.99});
+      points.push_back({worldX(100 + apart), worldY(70), -9.99});
+      const PlanSoundings::Style style;
+      PlanSoundings plan;
+      plan.show(&points);
+      editortest::painted(plan, view, style);
+      EXPECT_EQ(plan.labelsShown(), std::vector<std::uint32_t>{0});
+      for (const double z : {-10.01, -9.99}) {
+        const int drawings = plan.drawings();
+        points[edited].Z = z;
+        plan.changed(edited, edited + 1);
+        const QImage after = editortest::painted(plan, view, style);
+        EXPECT_EQ(plan.drawings(), drawings) << "redrawn around the edit";
+        PlanSoundings whole;
+        whole.show(&points);
+        EXPECT_TRUE(after == editortest::painted(whole, view, style)) << z;
+        EXPECT_EQ(plan.labelsShown(), whole.labelsShown()) << z;
+      }
+    }
+}
+
 // A smoothed height whose label grows or shrinks by a character ("-9.99" to "-10.01") leaves the
 // choice of labels as it was: the picture is redrawn around the edit alone, and reads as a
 // drawing made afresh.
