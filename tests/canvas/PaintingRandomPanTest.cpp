@@ -303,7 +303,7 @@ TEST(PaintingRandomPan, OutlinesCutByAnEdgeAreDrawnAsAFullRedrawDrawsThem) {
 // text comes wholly into the view by a pan of three pixels stands far below the strip the pan
 // uncovers: the pan must draw it whole there, and the pan back take it away whole. The labels
 // are found by the cells of a grid laid over them (399 more labels far below the view lay it).
-TEST(PaintingRandomPan, ALargeDepthLabelComingAcrossTheMarginIsDrawnWhole) {
+TEST(PaintingRandomPan, ALargeDepthLabelComingWhollyIntoTheViewIsDrawnWhole) {
   constexpr int w = 200, h = 150;
   constexpr TColor colour = 0x800000;
   auto cached = makeCanvas(w, h, 0, h, w, 0, true);
