@@ -498,10 +498,8 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       segment(i - 1, pixelOf(i - 1), at);
     if (choosing) {
       claim(i, at);
-      if (pts[i].deleted && at.x() >= 0 && at.x() < v.width && at.y() >= 0 && at.y() < v.height) {
-        ++deletedAt_[static_cast<std::size_t>(at.y()) * v.width + at.x()];
-        deletedCounted_ = true;
-      }
+      if (pts[i].deleted)
+        countDeleted(v, at, true);
     }
     last = i;
     lastPixel = at;
@@ -647,10 +645,21 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
 void PlanSoundings::clearDeletedCounts(const View &v) {
   const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
   if (deletedAt_.size() != size)
-    deletedAt_.assign(size, 0);
+    deletedAt_ = {}; // made at the first deleted sounding: most plans show none
   else if (deletedCounted_)
     std::fill(deletedAt_.begin(), deletedAt_.end(), 0);
   deletedCounted_ = false;
+}
+
+void PlanSoundings::countDeleted(const View &v, QPoint at, bool deleted) {
+  if (at.x() < 0 || at.x() >= v.width || at.y() < 0 || at.y() >= v.height)
+    return;
+  const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+  if (deletedAt_.size() != size)
+    deletedAt_.assign(size, 0);
+  std::uint32_t &count = deletedAt_[static_cast<std::size_t>(at.y()) * v.width + at.x()];
+  count = deleted ? count + 1 : count - 1;
+  deletedCounted_ = true;
 }
 
 bool PlanSoundings::labelShows(const Candidate &c, const View &v, const Style &s) const {
@@ -688,17 +697,12 @@ void PlanSoundings::relabel(platform::GdiCanvas &g, const View &v, const Style &
   // The deleted counts follow the flags; the pixels whose count changed bound the labels that
   // may have come or gone with them.
   QRect flipped;
-  const bool counting = deletedAt_.size() == std::size_t(v.width) * std::size_t(v.height);
   for (std::size_t i : changed) {
-    if (pts[i].deleted == shownDeleted_[i] || !placed(i) || !counting)
+    if (pts[i].deleted == shownDeleted_[i] || !placed(i))
       continue;
-    const int x = m.toX(pts[i].X), y = m.toY(pts[i].Y);
-    if (x < 0 || x >= v.width || y < 0 || y >= v.height)
-      continue;
-    std::uint32_t &count = deletedAt_[static_cast<std::size_t>(y) * v.width + x];
-    count = pts[i].deleted ? count + 1 : count - 1;
-    deletedCounted_ = true;
-    flipped |= QRect(x, y, 1, 1);
+    const QPoint at(m.toX(pts[i].X), m.toY(pts[i].Y));
+    countDeleted(v, at, pts[i].deleted);
+    flipped |= QRect(at, QSize(1, 1));
   }
   shownLabels_.clear();
   for (Candidate &c : candidates_) {

@@ -111,8 +111,10 @@ private:
   // of the labels that changed, came or went.
   void relabel(platform::GdiCanvas &g, const View &view, const Style &style,
                const std::vector<std::size_t> &changed, std::vector<QRect> &dirty);
-  // Sizes the deleted counts for the view, every one zero.
+  // Sets the deleted count of every pixel of the view to zero.
   void clearDeletedCounts(const View &view);
+  // One more or one fewer deleted sounding at the pixel, if it lies in the view.
+  void countDeleted(const View &view, QPoint at, bool deleted);
   int cellX(double x) const;
   int cellY(double y) const;
   // Lists, ascending, the soundings in the cells meeting the world rectangle widened by one
@@ -162,7 +164,7 @@ private:
   // Placed deleted soundings at each pixel of the picture, row by row (with labels only): a
   // label whose plate holds one but its own is not shown, so no plate hides a deleted mark.
   std::vector<std::uint32_t> deletedAt_;
-  bool deletedCounted_ = false; // some count is not zero
+  bool deletedCounted_ = false; // some count may not be zero
 
   int labelsDrawn_ = 0;
   int drawings_ = 0;
