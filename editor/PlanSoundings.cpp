@@ -32,7 +32,9 @@ constexpr int maxCells = 2048;
 // Past this share of the list near the view, the whole list is walked in order instead.
 constexpr double walkShare = 1.0 / 3.0;
 
-// Anchors this far outside the client, in pixels, may still put a label's pixels into it.
+// Anchors this far outside the client, in pixels, still claim their labels' boxes in the
+// thinning, though the view cuts those labels and leaves them out: the choice of the labels
+// inside holds as the plan pans along its lines.
 constexpr int labelReachX = 120;
 constexpr int labelReachY = 30;
 

@@ -72,9 +72,10 @@ public:
 
   // Whole drawings made so far (a paint that only puts the kept picture back makes none).
   int drawings() const { return drawings_; }
-  // Labels put down by the last drawing (thinning leaves out the rest).
+  // Labels the picture shows (thinning leaves out the rest).
   int labelsDrawn() const { return labelsDrawn_; }
-  // The soundings whose labels the last whole drawing put down, in the order drawn.
+  // The soundings whose labels the picture shows, in list order: those the last whole drawing
+  // put down, as the redraws of edits since have kept them.
   const std::vector<std::uint32_t> &labelsShown() const { return shownLabels_; }
   // Soundings the last drawing looked at: all of them, or those the index found near the view.
   std::size_t lastLookedAt() const { return lastLookedAt_; }
