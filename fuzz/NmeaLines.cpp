@@ -13,9 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   static TTarvikSerialGPS gps(nullptr);
   gps.RxBuffer.clear();
   gps.OnNewCommand = [](QObject *, const std::string &line) {
-    // Delivered lines are trimmed, non-empty and whole.
-    if (line.empty() || static_cast<unsigned char>(line.front()) <= 32 ||
-        static_cast<unsigned char>(line.back()) <= 32 || line.find('\n') != std::string::npos)
+    // Delivered lines are whole, hold a byte above 32 and lose only CR, LF, blanks and tabs
+    // from their ends: another control byte there may be a digit with one bit flipped.
+    auto framing = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; };
+    if (line.empty() || framing(line.front()) || framing(line.back()) ||
+        line.find('\n') != std::string::npos || std::none_of(line.begin(), line.end(), [](char c) {
+          return static_cast<unsigned char>(c) > 32;
+        }))
       std::abort();
   };
   if (size == 0)

@@ -143,21 +143,22 @@ std::vector<std::string> wholeNumbers(const std::string &line) {
   return out;
 }
 
-// The lines of a byte stream as a device sent them: split at line feeds, blanks and control
-// characters (NULs too) trimmed from both ends; a line holding a NUL inside was not sent as text.
-// A sentence start inside a line begins a sentence sent whole too, when nothing before it is
-// read with it (bytes the port dropped).
+// The lines of a byte stream as a device sent them: split at line feeds, CR, blanks and tabs
+// trimmed from both ends (any other control byte is the line's own: a digit with one bit flipped
+// is one), NULs at its ends (the port drops them with its read) too; a line holding a NUL inside
+// was not sent as text. A sentence start inside a line begins a sentence sent whole too, when
+// nothing before it is read with it (bytes the port dropped).
 std::set<std::string> sentLines(const std::string &stream) {
   std::set<std::string> out;
   std::size_t begin = 0;
   for (std::size_t lf = stream.find('\n'); lf != std::string::npos;
        begin = lf + 1, lf = stream.find('\n', begin)) {
     std::string line = stream.substr(begin, lf - begin);
-    auto low = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!line.empty() && low(line.back()))
+    auto framing = [](char c) { return c == '\r' || c == ' ' || c == '\t' || c == '\0'; };
+    while (!line.empty() && framing(line.back()))
       line.pop_back();
     std::size_t b = 0;
-    while (b < line.size() && low(line[b]))
+    while (b < line.size() && framing(line[b]))
       ++b;
     line.erase(0, b);
     for (std::size_t start = 0; start < line.size(); start = line.find_first_of("$!", start + 1)) {

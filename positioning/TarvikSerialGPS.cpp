@@ -24,13 +24,20 @@ constexpr int readChunk = 1023;
 constexpr std::size_t bufferCap = 4096;
 constexpr std::size_t bufferKeep = 2048;
 
-// Blanks and control characters (codes up to 32) go from both ends; bytes above 127 stay.
-std::string_view trimmed(std::string_view s) {
-  auto low = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+// Line ends and blanks frame a line's text: CR and LF, blanks and tabs.
+bool framing(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+
+// A line's text: what stands between the framing at its ends. Any other control byte is the
+// line's own and stays, wherever it is: one flipped bit turns a digit into one ("7.25" into
+// "7.2<NAK>"), and dropping it from an end would leave a shorter number that reads as whole.
+// A line of blanks and control bytes alone holds no text (a keep-alive, noise between lines).
+std::string_view lineText(std::string_view s) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; }))
+    return {};
   std::size_t b = 0, e = s.size();
-  while (b < e && low(s[b]))
+  while (b < e && framing(s[b]))
     ++b;
-  while (e > b && low(s[e - 1]))
+  while (e > b && framing(s[e - 1]))
     --e;
   return s.substr(b, e - b);
 }
@@ -233,7 +240,7 @@ void TTarvikSerialGPS::PollPort() {
     // The NUL cut the line being received, if one had begun: the next read continues it with
     // bytes of another line. At a line's start only a drop of more than NULs loses a head.
     const bool dropped = std::any_of(buffer + kept, buffer + n, [](char c) { return c != '\0'; });
-    if (!trimmed(RxBuffer).empty())
+    if (!lineText(RxBuffer).empty())
       PendingCut = TRxCut::Spliced;
     else if (dropped)
       PendingCut = TRxCut::HeadLost;
@@ -245,7 +252,7 @@ void TTarvikSerialGPS::ProcessLines() {
     const std::size_t lf = RxBuffer.find('\n');
     if (lf == std::string::npos)
       break;
-    const std::string line(trimmed(std::string_view(RxBuffer).substr(0, lf)));
+    const std::string line(lineText(std::string_view(RxBuffer).substr(0, lf)));
     RxBuffer.erase(0, lf + 1);
     // The first line after a cut takes it, an empty one too (the lost bytes ended a line).
     const TRxCut cut = std::exchange(PendingCut, TRxCut::None);

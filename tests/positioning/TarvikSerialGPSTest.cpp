@@ -218,6 +218,44 @@ TEST_F(SerialGpsTest, BlanksAndLineEndsAreTrimmedAndEmptyLinesDropped) {
   EXPECT_EQ(gps->RxBuffer, "");
 }
 
+// CR, LF, blanks and tabs frame a line and go from its ends; any other control byte there is the
+// line's own (a digit with bit 5 flipped: "5" comes as NAK) and reaches the host and the raw log
+// as it came. A line of control bytes alone is no line.
+TEST_F(SerialGpsTest, OnlyLineEndsAndBlanksGoFromALinesEnds) {
+  const std::string dc1(1, '\x11'); // "1" with bit 5 flipped
+  const struct {
+    const char *what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF, blanks and tabs", " \t" + gga + " \t \r\n", {gga}},
+      {"LF only", gga + "\n", {gga}},
+      {"LF CR", "$GPHDT,1.0,T\n\r$GPHDT,2.0,T\n", {"$GPHDT,1.0,T", "$GPHDT,2.0,T"}},
+      {"the last digit flipped", "$TARXDHI,7.2\x15\r\n", {"$TARXDHI,7.2\x15"}},
+      {"the last digit flipped, blanks after it", "$SDDPT,2.\x15  \r\n", {"$SDDPT,2.\x15"}},
+      {"the first digit flipped", dc1 + "2.34\r\n", {dc1 + "2.34"}},
+      {"a form feed at the end", "12.34\f\r\n", {"12.34\f"}},
+      {"control bytes alone", "\x1a\r\n\x15 \x04\t\r\n\x7f\r\n", {"\x7f"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = logs.file("raw.log");
+    std::filesystem::remove(path);
+    gps->NmeaLogEnabled = true;
+    gps->NmeaLogPath = path;
+    openForTicks();
+    lines.clear();
+    tick(c.bytes);
+    EXPECT_EQ(lines, c.lines);
+    std::string logged;
+    for (const std::string &line : c.lines)
+      logged += line + "\n";
+    EXPECT_EQ(readFile(path), logged);
+    EXPECT_EQ(gps->RxBuffer, "");
+    gps->ClosePort();
+  }
+}
+
 TEST_F(SerialGpsTest, LineIsLoggedBeforeItsEventAndParsedAfterIt) {
   // The host's line handler reads the log and the fix: for a GGA it must still see the fix of the
   // GGA before, while the line itself is already on file.

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -288,6 +289,114 @@ TEST_F(DamagedLinesTest, AFieldThatIsOnlyPartlyANumberIsNoNumber) {
                      "session.")
           .arg(notWhole)));
   EXPECT_EQ(messages().filter("hold no whole depth").size(), 1) << "reported once";
+}
+
+// `number` with its last digit's bit 5 flipped: the digit comes as a control byte ("4" as DC4).
+std::string lastDigitFlipped(std::string number) {
+  number.back() = static_cast<char>(number.back() ^ 0x20);
+  return number;
+}
+
+// `form` with its "#" replaced.
+std::string with(std::string form, const std::string &value) {
+  return form.replace(form.find('#'), 1, value);
+}
+
+// A number at a line's end whose last digit came as a control byte is no number, from a sounder
+// or a receiver that sends no checksum: the port takes only CR, LF, blanks and tabs from a line's
+// ends, so the control byte stays and the whole-field rule refuses what is left before it ("7.2"
+// of "7.25"). Every depth type with its number last, and the first digit of a plain-text line
+// flipped as well: no record, counted as no whole depth. Every GGA, HDT, RMC and VTG number that
+// can end a line: the value before it stands. The same lines whole are read.
+TEST_F(DamagedLinesTest, ADigitFlippedAtALinesEndIsNoNumber) {
+  start("NMEA DPT");
+  gpsRead(fixA + "\r\n");
+  const std::string last = lastDigitFlipped("12.34");
+  const std::string first = std::string(1, '1' ^ 0x20) + "2.34";
+  const struct {
+    const char *type, *format;
+    std::string form, damaged; // damaged: the number "12.34" as it came
+    bool recordsWhole = true;  // a line without a high-frequency depth is never recorded
+  } depthCases[] = {
+      {"NMEA DPT", nullptr, "$SDDPT,#", last},
+      {"Tarvik SMT", nullptr, "$TARVSMT,12.5,#", last},
+      {"NMEA DBT", nullptr, "$SDDBT,40.5,f,#", last},
+      {"Tarvik XDR HI", nullptr, "$TARXDHI,#", last},
+      {"Tarvik XDR LO", nullptr, "$TARXDHI,7.25,$TARXDLO,#", last, false},
+      {"Tarvik XDR H/L", nullptr, "$TARXDHI,7.25,$TARXDLO,#", last},
+      {"ODC HI", nullptr, "ODC-HEADER-TEXT-OF-FORTY-TWO-CHARACTERS-,B,#", last},
+      {"OTHER", "%*10s,%lf", "0123456789,#", last},
+      {"OTHER", "%lf", "#", last},
+      {"OTHER", "%lf", "#", first},
+  };
+  const survey::SoundingRoad &road = nav().Road;
+  std::size_t recorded = 0;
+  for (const auto &c : depthCases) {
+    gps().cSBESMessage->setCurrentText(c.type);
+    if (c.format) {
+      gps().eSBESFormat->setText(c.format);
+      emit gps().eSBESFormat->editingFinished();
+    }
+    const std::string damaged = with(c.form, c.damaged);
+    for (const char *end : {"\r\n", "\n", "  \r\n"}) {
+      SCOPED_TRACE(c.type + (" " + damaged));
+      const long notWhole = road.depthsNotWhole();
+      depthRead(damaged + end);
+      EXPECT_EQ(road.depthsNotWhole(), notWhole + 1);
+      EXPECT_EQ(records().size(), recorded) << "no record";
+    }
+    const long notWhole = road.depthsNotWhole();
+    depthRead(with(c.form, "12.34") + "\r\n");
+    EXPECT_EQ(road.depthsNotWhole(), notWhole) << c.type << " reads the line whole";
+    recorded += c.recordsWhole ? 1 : 0;
+    EXPECT_EQ(records().size(), recorded);
+  }
+  const long notWhole = road.depthsNotWhole();
+  EXPECT_EQ(notWhole, 3 * static_cast<long>(std::size(depthCases)));
+
+  // What a GPS field gives, as the road and the serial component hold it.
+  using Seen = std::vector<double>;
+  const survey::RoadState &s = road.state();
+  TTarvikSerialGPS &receiver = *nav().ZGPS1;
+  auto altitude = [&] { return Seen{s.FixAltitude, double(receiver.GetAltitude())}; };
+  auto rtkHeight = [&] { return Seen{s.AntennaHeight}; };
+  auto heading = [&] { return Seen{s.HdtHeading}; };
+  auto speed = [&] { return Seen{s.SpeedKnots, receiver.SpeedKmh}; };
+  auto course = [&] { return Seen{double(receiver.GetCourse())}; };
+  const struct {
+    std::string form, number, before;
+    std::function<Seen()> seen;
+  } gpsCases[] = {
+      {"$INGGA,194106,4426.1138,N,07140.5536,W,2,10,0.9,#", "267.9", "250.0", altitude},
+      {"$INGGA,194106,4426.1138,N,07140.5536,W,4,10,0.9,267.9,M,#", "-30.2", "-31.5", rtkHeight},
+      {"$GPHDT,#", "123.4", "10.0", heading},
+      {"$GPRMC,120000,A,4100.0,N,02900.0,E,#", "022.4", "001.5", speed},
+      {"$GPRMC,120000,A,4100.0,N,02900.0,E,022.4,#", "77.3", "12.5", course},
+      {"$GPVTG,45.0,T,,M,#", "4.5", "1.5", speed},
+      {"$GPVTG,45.0,T,,M,4.0,N,#", "9.5", "2.5", speed},
+  };
+  for (const auto &c : gpsCases) {
+    const std::string damaged = with(c.form, lastDigitFlipped(c.number));
+    SCOPED_TRACE(damaged);
+    gpsRead(with(c.form, c.before) + "\r\n");
+    const Seen before = c.seen();
+    for (const char *end : {"\r\n", "\n", "  \r\n"}) {
+      gpsRead(damaged + end);
+      EXPECT_EQ(c.seen(), before);
+    }
+    gpsRead(with(c.form, c.number) + "\r\n");
+    EXPECT_NE(c.seen(), before) << "the line whole is read";
+  }
+  // The fix stood throughout: a depth after them is recorded at it.
+  gps().cSBESMessage->setCurrentText("NMEA DPT");
+  depthRead("$SDDPT,2.5,0.0\r\n");
+  ASSERT_EQ(records().size(), recorded + 1);
+  EXPECT_NEAR(records().back()[1].toDouble(), latA, 1e-9);
+  stop();
+  EXPECT_TRUE(messages().contains(
+      QStringLiteral("%1 depth sentences on COM4 held no whole depth and were not used this "
+                     "session.")
+          .arg(notWhole)));
 }
 
 // The Tarvik XDR pair "$..XDHI,h,$..XDLO,l" is one message on one line; a fragment before it (a
