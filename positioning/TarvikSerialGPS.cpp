@@ -240,7 +240,8 @@ void TTarvikSerialGPS::PollPort() {
     // The NUL cut the line being received, if one had begun: the next read continues it with
     // bytes of another line. At a line's start only a drop of more than NULs loses a head.
     const bool dropped = std::any_of(buffer + kept, buffer + n, [](char c) { return c != '\0'; });
-    if (!lineText(RxBuffer).empty())
+    // Any byte but the framing begins a line, a control byte too: it stays in the line.
+    if (!std::all_of(RxBuffer.begin(), RxBuffer.end(), framing))
       PendingCut = TRxCut::Spliced;
     else if (dropped)
       PendingCut = TRxCut::HeadLost;

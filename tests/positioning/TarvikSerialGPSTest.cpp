@@ -688,6 +688,7 @@ TEST_F(SerialGpsTest, ADamagedSentenceIsShownAndLoggedButGivesNoFix) {
 TEST_F(SerialGpsTest, ALineJoinedAcrossLostBytesIsMarkedCutAndNotParsed) {
   using Cut = TTarvikSerialGPS::TRxCut;
   const std::string nul(1, '\0');
+  const std::string nak(1, '\x15'); // "5" with bit 5 flipped
   const std::string head = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4";
   const std::string tail = ",M,46.9,M,,*47";
   struct Case {
@@ -722,6 +723,13 @@ TEST_F(SerialGpsTest, ALineJoinedAcrossLostBytesIsMarkedCutAndNotParsed) {
        {Cut::None},
        1},
       {"NULs alone between lines", {nul + nul, "2.5\r\n"}, {"2.5"}, {Cut::None}, 0},
+      {"blanks before a NUL begin no line", {" \r" + nul, gga + "\r\n"}, {gga}, {Cut::None}, 1},
+      // A control byte is the line's own: the line it begins was joined across the NUL.
+      {"a control byte before a NUL",
+       {nak + nul, "0123456789,4.5\r\n"},
+       {nak + "0123456789,4.5"},
+       {Cut::Spliced},
+       0},
       {"the buffer's trim",
        {longFragment, longFragment, longFragment, longFragment, longFragment, "\r\n"},
        {(longFragment + longFragment + longFragment + longFragment + longFragment)
