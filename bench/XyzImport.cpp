@@ -58,7 +58,7 @@ void importMillion(benchmark::State &state, bool grid) {
     auto m = std::make_unique<DrawingModel>();
     state.ResumeTiming();
     if (!exchange::loadXyzFile(*m, path, 0, 0, 0) || m->ShapeCount != kPoints ||
-        (m->Shapes[0]->ShapeType == 1) != grid) {
+        (m->Shapes[0]->ShapeType == canvas::ShapeKind::Rectangle) != grid) {
       state.SkipWithError("import failed");
       break;
     }

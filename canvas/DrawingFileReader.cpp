@@ -306,10 +306,10 @@ void applyPolyline(DrawingModel &m, const Record &r) {
     return;
   f.colour(colour);
   f.integer(width);
-  const int type = r.kind == Kind::Polyline  ? 5
-                   : r.kind == Kind::Polygon ? 6
-                   : r.kind == Kind::Spline  ? 8
-                                             : 10;
+  const int type = r.kind == Kind::Polyline  ? ShapeKind::Polyline
+                   : r.kind == Kind::Polygon ? ShapeKind::Polygon
+                   : r.kind == Kind::Spline  ? ShapeKind::Spline
+                                             : ShapeKind::ThreePointArc;
   auto p = std::make_unique<TQPolyline>(type, r.kind == Kind::Polygon, layer);
   if (colour != 0) {
     p->PenFg = colour;

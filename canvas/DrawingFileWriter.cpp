@@ -86,10 +86,10 @@ void appendHeader(std::string &out, const platform::TDateTime &t) {
 }
 
 void appendPolyline(TextOut &w, const TQPolyline &p) {
-  const char *keyword = p.ShapeType == 8    ? "SPLINE"
-                        : p.ShapeType == 10 ? "ARC3P"
-                        : p.Closed          ? "POLYGON"
-                                            : "POLYLINE";
+  const char *keyword = p.ShapeType == ShapeKind::Spline          ? "SPLINE"
+                        : p.ShapeType == ShapeKind::ThreePointArc ? "ARC3P"
+                        : p.Closed                                ? "POLYGON"
+                                                                  : "POLYLINE";
   const auto count = static_cast<std::int64_t>(p.Points.size());
   w.word(keyword).integer(p.Layer).integer(count).colour(p.PenFg).integer(p.PenWidth).end();
   // Vertices carry a float's precision: the stored value, widened.
@@ -101,47 +101,47 @@ void appendPolyline(TextOut &w, const TQPolyline &p) {
 // One record for the shapes whose type code and class agree; others are left out.
 void appendShape(TextOut &w, const TQShape &s) {
   switch (s.ShapeType) {
-  case 3:
+  case ShapeKind::Line:
     if (auto *l = dynamic_cast<const TQLine *>(&s))
       w.word("LINE").real(l->X1).real(l->Y1).real(l->X2).real(l->Y2);
     else
       return;
     break;
-  case 19:
+  case ShapeKind::Circle:
     if (auto *c = dynamic_cast<const TQCircle *>(&s))
       w.word("CIRCLE").real(c->X).real(c->Y).real(c->Radius);
     else
       return;
     break;
-  case 17:
+  case ShapeKind::Point:
     if (auto *p = dynamic_cast<const TQPoint *>(&s)) {
       w.word("POINT").real(p->X).real(p->Y).integer(p->Layer).colour(p->PenFg);
       w.integer(p->PenWidth).real(p->Size).end();
     }
     return;
-  case 11:
+  case ShapeKind::Text:
     if (auto *t = dynamic_cast<const TQText *>(&s)) {
       w.word("TEXT").real(t->X).real(t->Y).integer(t->Layer).integer(t->FontIndex);
       w.colour(t->PenFg).real(t->Height).real(t->Angle).integer(t->Bold).integer(t->Italic);
       w.text(t->FontName).text(t->DisplayText).end();
     }
     return;
-  case 5:
-  case 6:
-  case 8:
-  case 10:
+  case ShapeKind::Polyline:
+  case ShapeKind::Polygon:
+  case ShapeKind::Spline:
+  case ShapeKind::ThreePointArc:
     if (auto *p = dynamic_cast<const TQPolyline *>(&s))
       appendPolyline(w, *p);
     return;
-  case 1:
+  case ShapeKind::Rectangle:
     if (auto *r = dynamic_cast<const TQRectangle *>(&s)) {
       w.word("RECTANGLE").real(r->X1).real(r->Y1).real(r->X2).real(r->Y2).integer(r->Layer);
       w.colour(r->PenFg).integer(r->PenWidth).colour(r->BrushFg).integer(r->BrushStyle);
       w.real(r->Value).end();
     }
     return;
-  case 4:
-  case 20:
+  case ShapeKind::OldEllipse:
+  case ShapeKind::Ellipse:
     if (auto *e = dynamic_cast<const TQEllipse *>(&s))
       w.word("ELLIPSE").real(e->X1).real(e->Y1).real(e->X2).real(e->Y2);
     else

@@ -150,7 +150,8 @@ std::int32_t DrawingModel::DrawPolyline(const TPointPairVector &points, int laye
   if (points.size() < 2)
     return -1;
   TQLayer *l = layerForNewShape(layer);
-  auto s = std::make_unique<TQPolyline>(closed ? 6 : 5, closed, l->Index);
+  auto s = std::make_unique<TQPolyline>(
+      closed ? canvas::ShapeKind::Polygon : canvas::ShapeKind::Polyline, closed, l->Index);
   copyPen(*s, *l);
   s->PenStyle = l->PenStyle;
   copyBrush(*s, *l);

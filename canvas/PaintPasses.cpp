@@ -56,12 +56,12 @@ void canvas::drawWithContrast(const TTarvikCanvas &c, TQShape &s, GdiCanvas &g, 
 // spread. Texts are placed by their font, not their bounds; they are kept apart.
 long long canvas::overhangOf(const TQShape &s, const ViewMapping &m) {
   const long long pen = std::llabs(static_cast<long long>(s.PenWidth)) + (s.Selected ? 2 : 0);
-  if (s.ShapeType == 17) {
+  if (s.ShapeType == canvas::ShapeKind::Point) {
     if (const auto *p = dynamic_cast<const TQPoint *>(&s))
       return std::llabs(static_cast<long long>(p->PixelSize)) + pen + 2;
   }
   long long reach = 2 * pen + 4;
-  if (s.ShapeType == 8) {
+  if (s.ShapeType == canvas::ShapeKind::Spline) {
     const double spread =
         (s.MaxX - s.MinX) * std::fabs(m.scaleX) + (s.MaxY - s.MinY) * std::fabs(m.scaleY);
     if (!(spread < 1e12))
@@ -81,9 +81,8 @@ long long canvas::reachOf(const TQShape &s, const ViewMapping &m) {
 
 long long canvas::reachOf(const TQShape &s, long long overhang) {
   constexpr long long thin = 3;
-  const bool thinKind = s.ShapeType == 1 || s.ShapeType == 3 || s.ShapeType == 5 ||
-                        s.ShapeType == 6 || s.ShapeType == 19 || s.ShapeType == 20;
-  if (thinKind && !s.Selected && std::llabs(static_cast<long long>(s.PenWidth)) <= 1)
+  if (outlineWithinCorners(s.ShapeType) && !s.Selected &&
+      std::llabs(static_cast<long long>(s.PenWidth)) <= 1)
     return std::min(overhang, thin);
   return overhang;
 }
@@ -110,7 +109,7 @@ bool canvas::unmovable(const TQShape &s, const ViewMapping &m) {
 }
 
 void canvas::noteDrawn(PaintCache &pc, const TQShape &s, const ViewMapping &m) {
-  if (s.ShapeType != 11) {
+  if (s.ShapeType != canvas::ShapeKind::Text) {
     const long long overhang = overhangOf(s, m);
     pc.overhang = std::max(pc.overhang, overhang);
     noteReach(pc, s, overhang);
@@ -212,14 +211,14 @@ bool canvas::drawnAsThinPieces(const TQShape &s) {
   if (dynamic_cast<const TQLine *>(&s))
     return true;
   const auto *p = dynamic_cast<const TQPolyline *>(&s);
-  return p && s.ShapeType != 8 && s.ShapeType != 10 && !(p->Closed && p->Points.size() > 2);
+  return p && !curvedPolylineKind(s.ShapeType) && !(p->Closed && p->Points.size() > 2);
 }
 
 bool canvas::ownsItsPixels(const TQShape &s) {
-  if (s.ShapeType == 17)
+  if (s.ShapeType == canvas::ShapeKind::Point)
     if (const auto *p = dynamic_cast<const TQPoint *>(&s))
       return p->MarkReach() <= 4;
-  if (s.ShapeType == 1)
+  if (s.ShapeType == canvas::ShapeKind::Rectangle)
     if (const auto *r = dynamic_cast<const TQRectangle *>(&s))
       return !r->Rounded && !s.Selected && s.PenWidth <= 1 &&
              (s.BrushStyle == bsClear || s.BrushStyle == bsSolid);
@@ -227,7 +226,7 @@ bool canvas::ownsItsPixels(const TQShape &s) {
 }
 
 void canvas::markUnknownOwners(GdiCanvas &g, const TQShape &s, const ViewMapping &m, int w, int h) {
-  if (s.BrushStyle == bsClear && s.ShapeType != 17 && strokedByPainter(s)) {
+  if (s.BrushStyle == bsClear && s.ShapeType != canvas::ShapeKind::Point && strokedByPainter(s)) {
     static thread_local std::vector<QRect> outline; // kept from shape to shape
     outline.clear();
     addPainterOutline(outline, s, m, QRect(0, 0, w, h));
@@ -267,16 +266,17 @@ TQShape *canvas::ListedShapeRule::drawnAt(int i) const {
   if (i < from_ || i >= to_ || i < 0 || i >= count_)
     return nullptr;
   TQShape *s = c_.Shapes[i];
-  if (s->ShapeType == 11 || !s->Visible || !layers_.drawn(s->Layer) || missesView(c_, *s))
+  if (s->ShapeType == canvas::ShapeKind::Text || !s->Visible || !layers_.drawn(s->Layer) ||
+      missesView(c_, *s))
     return nullptr;
   // A pan moves every pixel number by whole pixels: a shape looked at before keeps its place
   // against the pixel edges, but for a point's anchor, which need not move so.
-  if (!noted_ || s->ShapeType == 17 || missesFrame(*noted_, *s))
+  if (!noted_ || s->ShapeType == canvas::ShapeKind::Point || missesFrame(*noted_, *s))
     noteNearEdge(pc_, *s, m_, anchor_);
-  if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
+  if (s->ShapeType == canvas::ShapeKind::Point && dynamic_cast<const TQPoint *>(s)) {
     if (pc_.isThinned(s))
       return nullptr;
-  } else if (s->ShapeType != 1) {
+  } else if (s->ShapeType != canvas::ShapeKind::Rectangle) {
     if (s->MaxX - s->MinX < half_ && s->MaxY - s->MinY < half_)
       return nullptr;
   }
@@ -300,7 +300,7 @@ void canvas::drawListedShapes(TTarvikCanvas &c, PaintCache &pc, GdiCanvas &g,
     const auto box = [&] {
       return shapePixels(*s, m, overhangOf(*s, m), rule.width(), rule.height());
     };
-    if (s->ShapeType == 3 || g.ClipMeets(box())) {
+    if (s->ShapeType == canvas::ShapeKind::Line || g.ClipMeets(box())) {
       g.SetOwner(positions[k]);
       drawWithContrast(c, *s, g, rule.width(), rule.height());
       if (g.HasOwners() && !drawnAsThinPieces(*s))
@@ -323,7 +323,7 @@ double halfPixel(const canvas::ViewFrame &f) {
   return ww / std::max(f.width, 1) * 0.5;
 }
 
-bool sizeRuleApplies(const TQShape &s) { return s.ShapeType != 1 && s.ShapeType != 17; }
+bool sizeRuleApplies(const TQShape &s) { return !canvas::drawnAtAnySize(s.ShapeType); }
 
 bool tooSmall(const TQShape &s, double half) {
   return s.MaxX - s.MinX < half && s.MaxY - s.MinY < half;
@@ -333,10 +333,10 @@ bool tooSmall(const TQShape &s, double half) {
 
 void canvas::noteNearEdge(PaintCache &pc, const TQShape &s, const ViewMapping &m,
                           const AnchorMapping &anchor) {
-  if (s.ShapeType == 11)
+  if (s.ShapeType == canvas::ShapeKind::Text)
     return;
   bool near = s.nearPixelEdge(m, pixelEdgeTolerance);
-  if (!near && s.ShapeType == 17) {
+  if (!near && s.ShapeType == canvas::ShapeKind::Point) {
     if (const auto *p = dynamic_cast<const TQPoint *>(&s)) {
       const auto close = [](double v) { return distanceToWhole(v) < pixelEdgeTolerance; };
       near = close((p->X - anchor.left) / anchor.wpp) || close((anchor.top - p->Y) / anchor.wpp);
@@ -358,7 +358,7 @@ bool canvas::movesWithPicture(const TQShape &s, const ViewFrame &from, const Vie
     return false;
   if (sizeRuleApplies(s) && tooSmall(s, halfPixel(from)) != tooSmall(s, halfPixel(to)))
     return false;
-  if (s.ShapeType == 17) {
+  if (s.ShapeType == canvas::ShapeKind::Point) {
     if (const auto *p = dynamic_cast<const TQPoint *>(&s)) {
       const Pixel a = AnchorMapping(from)(p->X, p->Y), b = AnchorMapping(to)(p->X, p->Y);
       return a.x + kx == b.x && a.y + ky == b.y;

@@ -74,7 +74,7 @@ inline bool missesView(const TTarvikCanvas &c, const TQShape &s) {
 }
 
 inline bool isPoint(const TQShape &s) {
-  return s.ShapeType == 17 && dynamic_cast<const TQPoint *>(&s) != nullptr;
+  return s.ShapeType == ShapeKind::Point && dynamic_cast<const TQPoint *>(&s) != nullptr;
 }
 
 struct Pixel {

@@ -78,13 +78,13 @@ QRect boxOf(const TQShape &s, const ViewMapping &m) {
 
 bool closedPolygon(const TQShape &s) {
   const auto *p = dynamic_cast<const TQPolyline *>(&s);
-  return p && p->Closed && p->Points.size() > 2 && s.ShapeType != 8 && s.ShapeType != 10;
+  return p && p->Closed && p->Points.size() > 2 && !canvas::curvedPolylineKind(s.ShapeType);
 }
 
 } // namespace
 
 bool canvas::strokedByPainter(const TQShape &s) {
-  if (s.ShapeType == 17) {
+  if (s.ShapeType == canvas::ShapeKind::Point) {
     const auto *p = dynamic_cast<const TQPoint *>(&s);
     return p && !pointBox(*p, ViewMapping(0, 1, 1, 0, 1, 1)).isEmpty();
   }

@@ -110,11 +110,12 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       continue;
     if (record)
       noteNearEdge(*record, *s, mapping, anchor);
-    if (s->ShapeType == 11) {
+    if (s->ShapeType == ShapeKind::Text) {
       texts.emplace_back(i, s);
       continue;
     }
-    const TQPoint *point = s->ShapeType == 17 ? dynamic_cast<const TQPoint *>(s) : nullptr;
+    const TQPoint *point =
+        s->ShapeType == ShapeKind::Point ? dynamic_cast<const TQPoint *>(s) : nullptr;
     if (point) {
       if (record)
         record->viewPoints.push_back(ListedPoint{i, s, s->ShapeNumber});
@@ -126,7 +127,7 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
         continue;
       }
       last = p;
-    } else if (s->ShapeType != 1) {
+    } else if (s->ShapeType != ShapeKind::Rectangle) {
       if (s->MaxX - s->MinX < half && s->MaxY - s->MinY < half)
         continue;
     }
@@ -331,7 +332,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
     return;
   // Texts are placed by their font and the editor's texts by their neighbours: any change to
   // one redraws everything.
-  if (!s || !pc.recorded || s->ShapeType == 11 || pc.damage.size() >= maxDamageRects ||
+  if (!s || !pc.recorded || s->ShapeType == ShapeKind::Text || pc.damage.size() >= maxDamageRects ||
       !canvas::finiteView(*this) ||
       !(std::isfinite(s->MinX) && std::isfinite(s->MaxX) && std::isfinite(s->MinY) &&
         std::isfinite(s->MaxY))) {
@@ -357,7 +358,7 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
     }
   }
 
-  if (s->ShapeType == 17 && dynamic_cast<const TQPoint *>(s)) {
+  if (s->ShapeType == ShapeKind::Point && dynamic_cast<const TQPoint *>(s)) {
     // Thinning makes each point depend on the points drawn before it. A point thinning left
     // out shows no pixels, however it changes. A point just put on top is decided here against
     // the last point drawn, as the full redraw would decide it. Any other point changed keeps
@@ -542,7 +543,7 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
     if (!pieces.meets(t.reach))
       continue;
     TQShape *s = canvas::drawnText(*this, pc, t);
-    if (!s || s->ShapeType != 11)
+    if (!s || s->ShapeType != ShapeKind::Text)
       return false;
     drawWithContrast(*this, *s, g, w, h);
   }

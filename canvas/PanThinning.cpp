@@ -14,7 +14,7 @@ namespace {
 
 // Whether thinning decides the shape's fate: a point drawn at all, whatever its layer or colour.
 bool thinnable(const TQShape &s, const LayerFlags &layers) {
-  return s.ShapeType == 17 && s.Visible && layers.drawn(s.Layer) && isPoint(s);
+  return s.ShapeType == ShapeKind::Point && s.Visible && layers.drawn(s.Layer) && isPoint(s);
 }
 
 // The place in the drawing from which shapes were put on after the view's points were listed:
@@ -201,7 +201,7 @@ bool listedPositions(TTarvikCanvas &c, const PaintCache &pc, const std::vector<i
   if (count - from > mostOnTop)
     return false;
   for (int i = from; i < count; ++i)
-    if (c.Shapes[i]->ShapeType == 17)
+    if (c.Shapes[i]->ShapeType == ShapeKind::Point)
       out.push_back(i);
   const std::size_t listed = out.size();
   out.insert(out.end(), edits.begin(), edits.end());

@@ -113,7 +113,7 @@ void addChangedShape(std::vector<QRect> &d, const TQShape &s, const ViewMapping 
     return;
   }
   if (const auto *p = dynamic_cast<const TQPolyline *>(&s);
-      p && !p->Closed && s.ShapeType != 8 && s.ShapeType != 10) {
+      p && !p->Closed && !curvedPolylineKind(s.ShapeType)) {
     for (std::size_t i = 0; i + 1 < p->Points.size(); ++i)
       addStrip(d, at(p->Points[i].X, p->Points[i].Y), at(p->Points[i + 1].X, p->Points[i + 1].Y),
                along, client);
@@ -246,8 +246,8 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
                        pc.base.size() == BackBuffer.size();
   const double halfPixel = (to.right - to.left) / std::max(to.width, 1) * 0.5;
   const auto addStayingLine = [&](int i, TQShape &s) {
-    const bool drawn =
-        s.ShapeType == 1 || !(s.MaxX - s.MinX < halfPixel && s.MaxY - s.MinY < halfPixel);
+    const bool drawn = s.ShapeType == ShapeKind::Rectangle ||
+                       !(s.MaxX - s.MinX < halfPixel && s.MaxY - s.MinY < halfPixel);
     if (settles && drawn && i < pc.baseCount &&
         addOwnedPathChange(ownedLines, i, s, mFrom, mTo, kx, ky, client))
       return true;
@@ -369,16 +369,16 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       const bool before = !missesFrame(from, *s), after = !missesFrame(to, *s);
       if (!before && !after)
         continue;
-      const bool point = s->ShapeType == 17 && isPoint(*s);
-      const bool placed = s->ShapeType == 11 || point;
+      const bool point = s->ShapeType == ShapeKind::Point && isPoint(*s);
+      const bool placed = s->ShapeType == ShapeKind::Text || point;
       if (before != after) {
         ++coming;
         // What the view draws now: shapes that came in count, shapes drawn that left no
         // longer do (points and texts stay counted: whether they were drawn is not told here).
         if (after)
           ++arriving;
-        else if (!placed && s->ShapeType != 17 &&
-                 (s->ShapeType == 1 ||
+        else if (!placed && s->ShapeType != ShapeKind::Point &&
+                 (s->ShapeType == ShapeKind::Rectangle ||
                   !(s->MaxX - s->MinX < halfBefore && s->MaxY - s->MinY < halfBefore)))
           going.push_back(i);
         if (point) {
@@ -386,7 +386,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           if (overhangOf(*s, mTo) > pc.overhang || reachesPastNoted(pc, *s, mTo))
             return false;
           pointEdits.push_back(i);
-        } else if (s->ShapeType == 11 && textsDrawn) {
+        } else if (s->ShapeType == ShapeKind::Text && textsDrawn) {
           auto *text = dynamic_cast<TQText *>(s);
           if (!NavigationVariant || !text)
             return false;
@@ -395,7 +395,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
           else if (std::none_of(textsIn.begin(), textsIn.end(),
                                 [&](const auto &t) { return t.first == i; }))
             textsIn.emplace_back(i, text);
-        } else if (s->ShapeType != 11) {
+        } else if (s->ShapeType != ShapeKind::Text) {
           if (after && (overhangOf(*s, mTo) > pc.overhang || reachesPastNoted(pc, *s, mTo) ||
                         unmovable(*s, mTo)))
             return false;
@@ -434,7 +434,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       // A shape whose pixel numbers all move by the pan's pixels is drawn as before, moved: the
       // move uncovers the rest of it. A curve's control points are truncated from sums of those
       // numbers, which may change sign at the first row or column: it is drawn anew.
-      const bool curve = s->ShapeType == 8 || s->ShapeType == 10;
+      const bool curve = curvedPolylineKind(s->ShapeType);
       if (!curve && movesWithPicture(*s, from, to, kx, ky))
         continue;
       if (!addStayingLine(i, *s))
@@ -476,7 +476,7 @@ bool TTarvikCanvas::scrollCache(QRegion &damage) {
       continue; // arriving or leaving: the bands take it
     if (movesWithPicture(*s, from, to, kx, ky))
       continue;
-    if (s->ShapeType == 17 && isPoint(*s))
+    if (s->ShapeType == ShapeKind::Point && isPoint(*s))
       pointEdits.push_back(i);
     else if (!addStayingLine(i, *Shapes[i]))
       addChangedShape(onTop(i) ? topStrips : strips, *s, mTo, reachOf(*s, mTo) + 2, client);

@@ -210,7 +210,7 @@ void TQPolyline::Draw(GdiCanvas &c, double left, double right, double top, doubl
     px.push_back(toPixel(m, p.X, p.Y));
   const std::size_t n = px.size();
 
-  if (ShapeType == 8) {
+  if (ShapeType == canvas::ShapeKind::Spline) {
     // Catmull-Rom through the points, one cubic Bezier piece per pair of neighbours; the ends
     // use the neighbour reflected about the end point.
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -229,7 +229,7 @@ void TQPolyline::Draw(GdiCanvas &c, double left, double right, double top, doubl
     }
     return;
   }
-  if (ShapeType == 10 && n == 3) {
+  if (ShapeType == canvas::ShapeKind::ThreePointArc && n == 3) {
     // One cubic that starts at the first point, ends at the last and bends towards the middle.
     const QPoint bez[4] = {px[0], towards(px[0], px[1], 2.0 / 3.0),
                            towards(px[2], px[1], 2.0 / 3.0), px[2]};

@@ -36,7 +36,7 @@ bool fitsEntry(double v) { return v >= -kLargestCoordinate && v <= kLargestCoord
 int boundsKind(const TQShape &shape) {
   // Asked of every shape a filtered scan meets: the exact type is told without a cast's search
   // (no kind derives from a line).
-  if (shape.ShapeType != 3 || typeid(shape) != typeid(TQLine))
+  if (shape.ShapeType != canvas::ShapeKind::Line || typeid(shape) != typeid(TQLine))
     return BoundsFilter::anyShape;
   const auto *line = static_cast<const TQLine *>(&shape);
   // A line along an axis is both diagonals of its bounds.

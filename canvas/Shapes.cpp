@@ -96,10 +96,10 @@ void setBox(TQShape &s, double x1, double y1, double x2, double y2) {
 
 // ---- TQPoint
 
-TQPoint::TQPoint() { ShapeType = 17; }
+TQPoint::TQPoint() { ShapeType = canvas::ShapeKind::Point; }
 
 TQPoint::TQPoint(double x, double y, double size, int layer) : X(x), Y(y), Size(size) {
-  ShapeType = 17;
+  ShapeType = canvas::ShapeKind::Point;
   Layer = layer;
   UpdateBounds();
 }
@@ -133,11 +133,11 @@ void TQPoint::Rotate(double angle, double cx, double cy) {
 
 // ---- TQLine
 
-TQLine::TQLine() { ShapeType = 3; }
+TQLine::TQLine() { ShapeType = canvas::ShapeKind::Line; }
 
 TQLine::TQLine(double x1, double y1, double x2, double y2, int layer)
     : X1(x1), Y1(y1), X2(x2), Y2(y2) {
-  ShapeType = 3;
+  ShapeType = canvas::ShapeKind::Line;
   Layer = layer;
   UpdateBounds();
 }
@@ -163,10 +163,10 @@ void TQLine::Rotate(double angle, double cx, double cy) {
 
 // ---- TQCircle
 
-TQCircle::TQCircle() { ShapeType = 19; }
+TQCircle::TQCircle() { ShapeType = canvas::ShapeKind::Circle; }
 
 TQCircle::TQCircle(double x, double y, double radius, int layer) : X(x), Y(y), Radius(radius) {
-  ShapeType = 19;
+  ShapeType = canvas::ShapeKind::Circle;
   Layer = layer;
   UpdateBounds();
 }
@@ -203,11 +203,11 @@ void TQCircle::Rotate(double angle, double cx, double cy) {
 
 // ---- TQRectangle
 
-TQRectangle::TQRectangle() { ShapeType = 1; }
+TQRectangle::TQRectangle() { ShapeType = canvas::ShapeKind::Rectangle; }
 
 TQRectangle::TQRectangle(double x1, double y1, double x2, double y2, double value, int layer)
     : X1(x1), Y1(y1), X2(x2), Y2(y2), Value(value) {
-  ShapeType = 1;
+  ShapeType = canvas::ShapeKind::Rectangle;
   Layer = layer;
   UpdateBounds();
 }
@@ -230,11 +230,11 @@ void TQRectangle::Rotate(double, double, double) { UpdateBounds(); }
 
 // ---- TQEllipse
 
-TQEllipse::TQEllipse() { ShapeType = 20; }
+TQEllipse::TQEllipse() { ShapeType = canvas::ShapeKind::Ellipse; }
 
 TQEllipse::TQEllipse(double x1, double y1, double x2, double y2, int layer)
     : X1(x1), Y1(y1), X2(x2), Y2(y2) {
-  ShapeType = 20;
+  ShapeType = canvas::ShapeKind::Ellipse;
   Layer = layer;
   UpdateBounds();
 }
@@ -263,11 +263,11 @@ void TQEllipse::Rotate(double, double, double) { UpdateBounds(); }
 
 // ---- TQArc
 
-TQArc::TQArc() { ShapeType = 10; }
+TQArc::TQArc() { ShapeType = canvas::ShapeKind::Arc; }
 
 TQArc::TQArc(double x1, double y1, double x2, double y2, double x3, double y3, int layer)
     : X1(x1), Y1(y1), X2(x2), Y2(y2), X3(x3), Y3(y3) {
-  ShapeType = 10;
+  ShapeType = canvas::ShapeKind::Arc;
   Layer = layer;
   UpdateBounds();
 }
@@ -308,11 +308,11 @@ void TQArc::Rotate(double angle, double cx, double cy) {
 
 // ---- TQText
 
-TQText::TQText() { ShapeType = 11; }
+TQText::TQText() { ShapeType = canvas::ShapeKind::Text; }
 
 TQText::TQText(double x, double y, const QString &text, int fontIndex, int layer)
     : X(x), Y(y), DisplayText(text), FontIndex(fontIndex) {
-  ShapeType = 11;
+  ShapeType = canvas::ShapeKind::Text;
   Layer = layer;
   Text = text;
   UpdateBounds();
@@ -346,7 +346,7 @@ void TQText::Rotate(double angle, double, double) {
 
 // ---- TQPolyline
 
-TQPolyline::TQPolyline() { ShapeType = 5; }
+TQPolyline::TQPolyline() { ShapeType = canvas::ShapeKind::Polyline; }
 
 TQPolyline::TQPolyline(int shapeType, bool closed, int layer) : Closed(closed) {
   ShapeType = shapeType;

@@ -14,7 +14,52 @@
 
 namespace canvas {
 struct ViewMapping;
+
+// A shape's kind: the code its ShapeType holds. The codes are the drawing file's, and the hosts'
+// events and GetShapeType hand them on as they stand; the drawing modes of TTarvikCanvas use the
+// same numbers for the kinds they draw.
+struct ShapeKind {
+  enum : int {
+    Rectangle = 1,  // TQRectangle
+    Line = 3,       // TQLine
+    OldEllipse = 4, // TQEllipse of older drawings: written back as an ellipse, read in as 20
+    Polyline = 5,   // TQPolyline, open
+    Polygon = 6,    // TQPolyline, closed
+    Spline = 8,     // TQPolyline drawn as a curve through its points
+    // 10 is two kinds: an arc the canvas makes (TQArc, start, middle and end) and a polyline read
+    // from a drawing file's three-point-arc record (TQPolyline, drawn as one curve when it holds
+    // three points). Only the class tells them apart.
+    Arc = 10,
+    ThreePointArc = 10,
+    Text = 11,    // TQText
+    Point = 17,   // TQPoint
+    Circle = 19,  // TQCircle
+    Ellipse = 20, // TQEllipse
+  };
+};
+
+// Polylines the painter draws as curves bent through their points, not as straight pieces
+// between them: splines and three-point arcs. Their curve swings past the points, and its
+// control points are truncated from sums of pixel numbers.
+constexpr bool curvedPolylineKind(int kind) {
+  return kind == ShapeKind::Spline || kind == ShapeKind::ThreePointArc;
 }
+
+// Kinds drawn however small the view makes them: a rectangle (a sounding's grid cell) and a
+// point (drawn at a pixel size of its own). A shape of any other kind smaller than half a pixel
+// both ways is left out.
+constexpr bool drawnAtAnySize(int kind) {
+  return kind == ShapeKind::Rectangle || kind == ShapeKind::Point;
+}
+
+// Kinds whose one-pixel outline lies within the box of its truncated corners, or within half a
+// pixel of the path between its ends: rectangles, lines, polylines, polygons, circles and
+// ellipses. Arcs and splines swing past their points; points and texts have a size of their own.
+constexpr bool outlineWithinCorners(int kind) {
+  return kind == ShapeKind::Rectangle || kind == ShapeKind::Line || kind == ShapeKind::Polyline ||
+         kind == ShapeKind::Polygon || kind == ShapeKind::Circle || kind == ShapeKind::Ellipse;
+}
+} // namespace canvas
 
 // A point of two 32-bit floats, as polygons for selection are handed over.
 struct TPointF {
@@ -130,7 +175,7 @@ private:
   std::int32_t indexEntry_ = 0;
 };
 
-// Type 17.
+// ShapeKind::Point.
 class TQPoint : public TQShape {
 public:
   double X = 0.0;
@@ -157,7 +202,7 @@ public:
                      int ky) const override;
 };
 
-// Type 3.
+// ShapeKind::Line.
 class TQLine : public TQShape {
 public:
   double X1 = 0.0;
@@ -180,7 +225,7 @@ public:
                      int ky) const override;
 };
 
-// Type 19.
+// ShapeKind::Circle.
 class TQCircle : public TQShape {
 public:
   double X = 0.0;
@@ -202,7 +247,7 @@ public:
                      int ky) const override;
 };
 
-// Type 1.
+// ShapeKind::Rectangle.
 class TQRectangle : public TQShape {
 public:
   double X1 = 0.0;
@@ -228,7 +273,7 @@ public:
                      int ky) const override;
 };
 
-// Type 20 (4 is read and written alike).
+// ShapeKind::Ellipse (ShapeKind::OldEllipse is written alike).
 class TQEllipse : public TQShape {
 public:
   double X1 = 0.0;
@@ -251,7 +296,7 @@ public:
                      int ky) const override;
 };
 
-// Type 10: start, middle and end point, drawn as two straight segments.
+// ShapeKind::Arc: start, middle and end point, drawn as two straight segments.
 class TQArc : public TQShape {
 public:
   double X1 = 0.0;
@@ -276,7 +321,7 @@ public:
                      int ky) const override;
 };
 
-// Type 11. DisplayText is what is drawn; the base Text is free text.
+// ShapeKind::Text. DisplayText is what is drawn; the base Text is free text.
 class TQText : public TQShape {
 public:
   double X = 0.0;
@@ -306,7 +351,7 @@ public:
                      int ky) const override;
 };
 
-// Types 5 (open), 6 (closed polygon), 8 (spline) and 10 (three-point arc read from a file).
+// ShapeKind::Polyline (open), Polygon (closed), Spline and ThreePointArc (read from a file).
 // Points are kept as 32-bit floats.
 class TQPolyline : public TQShape {
 public:

@@ -568,21 +568,21 @@ bool Importer::roomForText(std::size_t bytes) {
 void Importer::stage(std::unique_ptr<TQShape> shape) {
   std::int64_t cost = kShapeOverhead;
   switch (shape->ShapeType) {
-  case 11:
+  case canvas::ShapeKind::Text:
     cost += sizeof(TQText);
     if (const auto *t = dynamic_cast<const TQText *>(shape.get()))
       cost += 2 * static_cast<std::int64_t>(t->DisplayText.size()) + 32;
     break;
-  case 5:
-  case 6:
+  case canvas::ShapeKind::Polyline:
+  case canvas::ShapeKind::Polygon:
     cost += sizeof(TQPolyline);
     if (const auto *p = dynamic_cast<const TQPolyline *>(shape.get()))
       cost += static_cast<std::int64_t>(p->Points.capacity() * sizeof(TPointF));
     break;
-  case 17:
+  case canvas::ShapeKind::Point:
     cost += sizeof(TQPoint);
     break;
-  case 19:
+  case canvas::ShapeKind::Circle:
     cost += sizeof(TQCircle);
     break;
   default:
@@ -743,19 +743,19 @@ QString dxfLoadSummary(const DrawingModel &model, const DxfImportOutcome &outcom
   const TQText *firstText = nullptr;
   for (const TQShape *s : model.Shapes) {
     switch (s->ShapeType) {
-    case 3:
+    case canvas::ShapeKind::Line:
       ++lines;
       break;
-    case 19:
+    case canvas::ShapeKind::Circle:
       ++circles;
       break;
-    case 11:
+    case canvas::ShapeKind::Text:
       ++texts;
       if (!firstText)
         firstText = dynamic_cast<const TQText *>(s);
       break;
-    case 5:
-    case 6:
+    case canvas::ShapeKind::Polyline:
+    case canvas::ShapeKind::Polygon:
       ++polylines;
       break;
     default:

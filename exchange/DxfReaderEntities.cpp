@@ -89,7 +89,8 @@ void Importer::readCircle() {
 void Importer::stagePolyline(int slot, std::int32_t aci, bool closed) {
   if (slot < 0)
     return;
-  auto s = std::make_unique<TQPolyline>(closed ? 6 : 5, closed, slot);
+  auto s = std::make_unique<TQPolyline>(
+      closed ? canvas::ShapeKind::Polygon : canvas::ShapeKind::Polyline, closed, slot);
   s->PenFg = entityColour(aci, slot);
   s->Points.reserve(points_.size());
   for (const auto &[x, y] : points_)
@@ -418,7 +419,9 @@ void Importer::readInsert() {
   const double s = std::sin(r);
   const int own = e.aci < 0 ? -1 : AciToColor(e.aci);
   for (const auto &shape : b->Shapes) {
-    const auto *l = shape->ShapeType == 3 ? dynamic_cast<const TQLine *>(shape.get()) : nullptr;
+    const auto *l = shape->ShapeType == canvas::ShapeKind::Line
+                        ? dynamic_cast<const TQLine *>(shape.get())
+                        : nullptr;
     if (!l)
       continue;
     const double dx1 = (l->X1 - b->BaseX) * sx;

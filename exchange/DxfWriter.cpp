@@ -110,27 +110,27 @@ public:
   void write(const TQShape &s, const std::string &layer) {
     layer_ = &layer;
     switch (s.ShapeType) {
-    case 3:
+    case canvas::ShapeKind::Line:
       if (auto *l = dynamic_cast<const TQLine *>(&s))
         line(*l);
       break;
-    case 19:
+    case canvas::ShapeKind::Circle:
       if (auto *c = dynamic_cast<const TQCircle *>(&s))
         circle(c->X, c->Y, c->Radius);
       break;
-    case 17:
+    case canvas::ShapeKind::Point:
       if (auto *p = dynamic_cast<const TQPoint *>(&s))
         point(*p);
       break;
-    case 11:
+    case canvas::ShapeKind::Text:
       if (auto *t = dynamic_cast<const TQText *>(&s))
         text(*t);
       break;
-    case 1:
+    case canvas::ShapeKind::Rectangle:
       if (auto *r = dynamic_cast<const TQRectangle *>(&s))
         rectangle(*r);
       break;
-    case 20:
+    case canvas::ShapeKind::Ellipse:
       if (auto *e = dynamic_cast<const TQEllipse *>(&s)) {
         const double cx = (e->X1 + e->X2) / 2.0;
         const double cy = (e->Y1 + e->Y2) / 2.0;
@@ -138,8 +138,8 @@ public:
         circle(cx, cy, r);
       }
       break;
-    case 5:
-    case 6:
+    case canvas::ShapeKind::Polyline:
+    case canvas::ShapeKind::Polygon:
       if (auto *p = dynamic_cast<const TQPolyline *>(&s); p && !p->Points.empty())
         polyline(*p);
       break;

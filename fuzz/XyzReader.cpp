@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   check(model.ShapeCount == int(points.size()) + 1);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const TQShape *s = model.Shapes[int(i) + 1];
-    check(s->Layer == 3 && s->ShapeType == (grid.found ? 1 : 17));
+    check(s->Layer == 3 &&
+          s->ShapeType == (grid.found ? canvas::ShapeKind::Rectangle : canvas::ShapeKind::Point));
     check(s->MinX <= points.X[i] && points.X[i] <= s->MaxX);
     check(s->MinY <= points.Y[i] && points.Y[i] <= s->MaxY);
   }

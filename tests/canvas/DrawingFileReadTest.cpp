@@ -524,7 +524,8 @@ TEST(DrawingFileRead, EveryKindOfShapeComesBackFromASavedFile) {
     const TQShape &b = *back.Shapes[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(b.ShapeNumber, i + 1);
-    EXPECT_EQ(b.ShapeType, a.ShapeType == 4 ? 20 : a.ShapeType);
+    EXPECT_EQ(b.ShapeType, a.ShapeType == canvas::ShapeKind::OldEllipse ? canvas::ShapeKind::Ellipse
+                                                                        : a.ShapeType);
     EXPECT_EQ(typeid(b), typeid(a));
     EXPECT_EQ(b.Layer, a.Layer);
     EXPECT_EQ(b.PenFg, a.PenFg);

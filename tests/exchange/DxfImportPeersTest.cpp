@@ -107,7 +107,7 @@ std::string compare(const DrawingModel &m, const TQShape *s, const Expected &e) 
     if (!p || p->Points.empty())
       return "not a polyline";
     if (e.kind == "ARC") {
-      if (p->Points.size() != 21 || p->ShapeType != 5)
+      if (p->Points.size() != 21 || p->ShapeType != canvas::ShapeKind::Polyline)
         why << "arc of " << p->Points.size() << " points, type " << p->ShapeType << "; ";
       near(p->Points.front().X, v[0], "x0");
       near(p->Points.front().Y, v[1], "y0");

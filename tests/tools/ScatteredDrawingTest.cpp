@@ -39,7 +39,7 @@ TEST(ScatteredDrawing, HoldsTheShapesAskedForWithinTheArea) {
     EXPECT_LT(s.MaxX, d.centreEasting + reach);
     EXPECT_GT(s.MinY, d.centreNorthing - reach);
     EXPECT_LT(s.MaxY, d.centreNorthing + reach);
-    EXPECT_EQ(s.Layer, s.ShapeType == 3 ? d.trackLayer : d.markLayer);
+    EXPECT_EQ(s.Layer, s.ShapeType == canvas::ShapeKind::Line ? d.trackLayer : d.markLayer);
   }
   // Lines, points, texts and circles, about 70, 20, 5 and 5 in a hundred.
   EXPECT_NEAR(kinds[3], 2100, 150);
@@ -96,7 +96,10 @@ TEST(ScatteredDrawing, CrossingLinesCrossTheWholeView) {
   for (int i = 0; i < m.Shapes.size(); ++i) {
     const TQShape &s = *m.Shapes[i];
     ++kinds[s.ShapeType];
-    EXPECT_EQ(s.Layer, s.ShapeType == 3 || s.ShapeType == 5 ? d.trackLayer : d.markLayer);
+    EXPECT_EQ(s.Layer,
+              s.ShapeType == canvas::ShapeKind::Line || s.ShapeType == canvas::ShapeKind::Polyline
+                  ? d.trackLayer
+                  : d.markLayer);
     const auto *l = dynamic_cast<const TQLine *>(&s);
     if (l && std::hypot(l->X2 - l->X1, l->Y2 - l->Y1) > 5000) {
       ++crossing;
