@@ -122,8 +122,10 @@ struct LabelText {
 };
 
 struct PaintCache {
-  // Full redraws of the back buffer since the canvas was made (benchmarks and tests read it).
+  // Full redraws of the back buffer since the canvas was made, and those after pans by reason
+  // (benchmarks and tests read them).
   std::uint64_t fullRedraws = 0;
+  PanGiveUpCounts panGiveUps{};
 
   // ---- Found by the last full redraw (valid while `recorded`)
   bool recorded = false;

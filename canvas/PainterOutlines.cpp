@@ -17,29 +17,6 @@ namespace {
 // pixel of the corners it is given.
 constexpr double nearPath = 3.0;
 
-// Boxes along the straight piece a..b, each a few pixels long and `pad` wider all round, cut to
-// the client.
-void addPiece(std::vector<QRect> &d, QPointF a, QPointF b, double pad, const QRect &client) {
-  const double x0 = client.left() - pad, x1 = client.right() + 1 + pad;
-  const double y0 = client.top() - pad, y1 = client.bottom() + 1 + pad;
-  double t0 = 0.0, t1 = 1.0;
-  if (!canvas::clipPiece(a.x(), a.y(), b.x(), b.y(), x0, y0, x1, y1, t0, t1))
-    return;
-  const QPointF from = a + (b - a) * t0, to = a + (b - a) * t1;
-  const double along = std::max(std::fabs(to.x() - from.x()), std::fabs(to.y() - from.y()));
-  const int pieces = std::max(1, static_cast<int>(std::ceil(along / std::max(16.0, 2 * pad))));
-  for (int k = 0; k < pieces; ++k) {
-    const QPointF u = from + (to - from) * (static_cast<double>(k) / pieces);
-    const QPointF v = from + (to - from) * (static_cast<double>(k + 1) / pieces);
-    const QRect r(QPoint(static_cast<int>(std::floor(std::min(u.x(), v.x()) - pad)),
-                         static_cast<int>(std::floor(std::min(u.y(), v.y()) - pad))),
-                  QPoint(static_cast<int>(std::ceil(std::max(u.x(), v.x()) + pad)),
-                         static_cast<int>(std::ceil(std::max(u.y(), v.y()) + pad))));
-    if (const QRect in = r.intersected(client); !in.isEmpty())
-      d.push_back(in);
-  }
-}
-
 // A pixel number kept where the sizes of boxes around it stay within an int.
 int boxCoordinate(long long v) { return static_cast<int>(std::clamp(v, -(1LL << 29), 1LL << 29)); }
 
@@ -116,7 +93,7 @@ void canvas::addPainterOutline(std::vector<QRect> &d, const TQShape &s, const Vi
     const auto &points = static_cast<const TQPolyline &>(s).Points;
     for (std::size_t i = 0; i < points.size(); ++i) {
       const TPointF &a = points[i], &b = points[(i + 1) % points.size()];
-      addPiece(d, at(a.X, a.Y), at(b.X, b.Y), nearPath, client);
+      canvas::addBoxesAlong(d, at(a.X, a.Y), at(b.X, b.Y), nearPath, client);
     }
     return;
   }
@@ -131,10 +108,10 @@ void canvas::addPainterOutline(std::vector<QRect> &d, const TQShape &s, const Vi
     // The corners' arcs run inside the box by at most a third of their radius.
     const double corner = clampToPixel(rect->CornerRadius * std::min(m.scaleY, m.scaleX));
     const double pad = nearPath + std::min(std::fabs(corner), std::max(r - l, b - t)) / 3.0;
-    addPiece(d, {l, t}, {r, t}, pad, client);
-    addPiece(d, {r, t}, {r, b}, pad, client);
-    addPiece(d, {r, b}, {l, b}, pad, client);
-    addPiece(d, {l, b}, {l, t}, pad, client);
+    canvas::addBoxesAlong(d, {l, t}, {r, t}, pad, client);
+    canvas::addBoxesAlong(d, {r, t}, {r, b}, pad, client);
+    canvas::addBoxesAlong(d, {r, b}, {l, b}, pad, client);
+    canvas::addBoxesAlong(d, {l, b}, {l, t}, pad, client);
   } else {
     // An ellipse, as a polygon of pieces that stay within `sag` of it.
     const double cx = (l + r) / 2 + 0.5, cy = (t + b) / 2 + 0.5;
@@ -147,7 +124,7 @@ void canvas::addPainterOutline(std::vector<QRect> &d, const TQShape &s, const Vi
     for (int k = 1; k <= pieces; ++k) {
       const double a = 2 * std::numbers::pi * k / pieces;
       const QPointF next(cx + rx * std::cos(a), cy + ry * std::sin(a));
-      addPiece(d, prev, next, nearPath + sag, client);
+      canvas::addBoxesAlong(d, prev, next, nearPath + sag, client);
       prev = next;
     }
   }

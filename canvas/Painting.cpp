@@ -413,20 +413,14 @@ bool TTarvikCanvas::drawShapesNear(GdiCanvas &g, const QRegion &region, int from
   // is looked up once around all of it; the cells keep the list short.
   const canvas::RegionCells cells(region, w, h, pc.reach);
   const canvas::RegionCells lineCells(region, w, h, std::min(pc.lineReach, pc.reach));
-  struct Near {
-    const canvas::RegionCells &cells, &lineCells;
-    const canvas::ViewMapping &m;
-  } near{cells, lineCells, m};
   // A line is looked at along itself, without reading it.
-  const BoundsFilter wanted{
-      [](const void *context, double x0, double y0, double x1, double y1, int kind) {
-        const auto &n = *static_cast<const Near *>(context);
-        double ax = 0, ay = 0, bx = 0, by = 0;
-        if (canvas::offeredLine(n.m, x0, y0, x1, y1, kind, ax, ay, bx, by))
-          return n.lineCells.meetsPiece(ax, ay, bx, by);
-        return n.cells.meetsBounds(n.m, x0, y0, x1, y1);
-      },
-      &near};
+  const auto near = [&](double x0, double y0, double x1, double y1, int kind) {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    if (canvas::offeredLine(m, x0, y0, x1, y1, kind, ax, ay, bx, by))
+      return lineCells.meetsPiece(ax, ay, bx, by);
+    return cells.meetsBounds(m, x0, y0, x1, y1);
+  };
+  const BoundsFilter wanted{near};
   // Lines across the whole view drawn anew at a pan (an end crossing the first column) are
   // crossed by every other such line: their strips may list most of the view's shapes, each
   // then drawn along a clip of many pieces. Past half of what the full redraw drew, that redraw
@@ -600,6 +594,8 @@ const std::vector<std::size_t> &canvas::TextIndex::near(const std::vector<DrawnT
 
 std::uint64_t TTarvikCanvas::fullRedrawCount() const { return paintCache_->fullRedraws; }
 
+const canvas::PanGiveUpCounts &TTarvikCanvas::panGiveUps() const { return paintCache_->panGiveUps; }
+
 int TTarvikCanvas::shapesDrawnCount() const { return paintCache_->drawn; }
 
 void TTarvikCanvas::setTopDownFrom(std::size_t shapes) { paintCache_->topDownFrom = shapes; }
@@ -685,22 +681,32 @@ void TTarvikCanvas::Paint() {
   bool whole = (BackBufferDirty && !panned) || BackBuffer.width() != w ||
                BackBuffer.height() != h || !pc.recorded;
   QRegion damaged;
+  canvas::PanGiveUp gaveUp = canvas::PanGiveUp::None;
   if (!whole && panned) {
     canvas::PaintSettings now = canvas::currentPaintSettings(*this);
     now.view = pc.settings.view;
-    whole = !(now == pc.settings) || !scrollCache(damaged);
+    gaveUp = now == pc.settings ? scrollCache(damaged) : canvas::PanGiveUp::SettingsChanged;
+    whole = gaveUp != canvas::PanGiveUp::None;
   }
-  whole = whole || !(canvas::currentPaintSettings(*this) == pc.settings);
+  if (!whole && !(canvas::currentPaintSettings(*this) == pc.settings)) {
+    whole = true;
+    gaveUp = canvas::PanGiveUp::SettingsChanged;
+  }
   // Every full redraw keeps the image below the topmost shapes for the partial redraws to come.
   // Once a change below them has spoilt it, a few partial redraws go without it before a full
   // redraw makes it again (more each time: a drawing that changes below at every tick is left
   // to the partial redraws).
   if (!whole && (!pc.damage.empty() || !damaged.isEmpty())) {
-    if (!pc.baseValid && ++pc.partialsWithoutBase >= pc.baseWait)
+    if (!pc.baseValid && ++pc.partialsWithoutBase >= pc.baseWait) {
       whole = true;
-    else if (!redrawDamage(damaged))
+      gaveUp = canvas::PanGiveUp::BaseImageRemade;
+    } else if (!redrawDamage(damaged)) {
       whole = true;
+      gaveUp = canvas::PanGiveUp::DamageRedrawGaveUp;
+    }
   }
+  if (panned && whole && gaveUp != canvas::PanGiveUp::None)
+    ++pc.panGiveUps[static_cast<std::size_t>(gaveUp)];
   pc.changedByPaint = whole || panned ? QRegion(0, 0, w, h) : damaged;
   if (whole) {
     damaged = QRegion();

@@ -225,10 +225,10 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
   const bool kept = listedPositions(c, pc, edits, near);
   if (!kept) {
     // A line is never a point: the look-up leaves lines out unread.
-    const BoundsFilter noLines{[](const void *, double, double, double, double, int kind) {
-                                 return kind == BoundsFilter::anyShape;
-                               },
-                               nullptr};
+    const auto notALine = [](double, double, double, double, int kind) {
+      return kind == BoundsFilter::anyShape;
+    };
+    const BoundsFilter noLines{notALine};
     c.ShapePositionsNear(std::min(from.left, to.left), std::min(from.bottom, to.bottom),
                          std::max(from.right, to.right), std::max(from.top, to.top), near, noLines);
   }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 class TQShape;
@@ -19,13 +20,27 @@ class TQShape;
 // unit in the last place of them of that diagonal.
 struct BoundsFilter {
   static constexpr int anyShape = 0, risingLine = 1, fallingLine = 2;
-  bool (*wants)(const void *context, double minX, double minY, double maxX, double maxY,
-                int kind) = nullptr;
-  const void *context = nullptr;
+  BoundsFilter() = default;
+  // Asks `test(minX, minY, maxX, maxY, kind)`. The filter refers to the test, which must outlive
+  // it; a look-up calls it through one pointer, without copying or allocating.
+  template <class Test>
+  requires(!std::is_same_v<Test, BoundsFilter>) explicit BoundsFilter(const Test &test)
+      : wants_([](const void *t, double minX, double minY, double maxX, double maxY, int kind) {
+          return static_cast<bool>((*static_cast<const Test *>(t))(minX, minY, maxX, maxY, kind));
+        }),
+        test_(&test) {}
+  // A temporary test would be gone before a look-up asks it.
+  template <class Test>
+  requires(!std::is_same_v<Test, BoundsFilter>) explicit BoundsFilter(const Test &&) = delete;
   bool operator()(double minX, double minY, double maxX, double maxY, int kind = anyShape) const {
-    return !wants || wants(context, minX, minY, maxX, maxY, kind);
+    return !wants_ || wants_(test_, minX, minY, maxX, maxY, kind);
   }
-  explicit operator bool() const { return wants != nullptr; }
+  explicit operator bool() const { return wants_ != nullptr; }
+
+private:
+  bool (*wants_)(const void *test, double minX, double minY, double maxX, double maxY,
+                 int kind) = nullptr;
+  const void *test_ = nullptr;
 };
 
 // How a shape is offered to a filter: a straight line along the diagonal of its bounds, or any

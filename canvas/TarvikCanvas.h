@@ -5,6 +5,7 @@
 
 #include "canvas/DrawingModel.h"
 #include "canvas/Layers.h"
+#include "canvas/PanGiveUp.h"
 #include "canvas/Shapes.h"
 #include "platform/Color.h"
 #include "platform/GdiCanvas.h"
@@ -27,6 +28,7 @@ class QWheelEvent;
 class QRegion;
 namespace canvas {
 struct PaintCache;
+class PanStages;
 struct ViewFrame;
 } // namespace canvas
 
@@ -179,6 +181,9 @@ public:
   // How many shapes the view draws, as the last full redraw counted them and the pans since have
   // kept the count: it bounds how much a pan may draw before a full redraw costs less.
   int shapesDrawnCount() const;
+  // How many paints after pans by whole pixels redrew the whole back buffer, by the reason the
+  // scroll or the paint gave for it, since the canvas was made.
+  const canvas::PanGiveUpCounts &panGiveUps() const;
   // From how many shapes listed near a partial redraw they are drawn from the topmost down
   // (tests lower it to see that way drawn everywhere).
   void setTopDownFrom(std::size_t shapes);
@@ -261,8 +266,10 @@ private:
   // (a full redraw must follow).
   bool redrawDamage(QRegion &damaged);
   // Moves the images of the last paint with a view moved by whole pixels since, and gives the
-  // pixels that must be drawn anew; false when the move cannot be shown that way.
-  bool scrollCache(QRegion &damage);
+  // pixels that must be drawn anew; else why the move cannot be shown that way.
+  canvas::PanGiveUp scrollCache(QRegion &damage);
+  // The scroll's stages draw the shapes near what a pan damaged.
+  friend class canvas::PanStages;
   // Draws, clipped to the region, the background, what a host draws below the shapes, and the
   // shapes other than texts at positions from..to-1 of the drawing order that may put pixels
   // there, as the last full redraw decided them. Many shapes near the region are drawn from the

@@ -336,13 +336,10 @@ TEST(ShapePositionsNear, AFilterLeavesOutOnlyWhatItDoesNotWant) {
       return !(x1 < b.minX || x0 > b.maxX || y1 < b.minY || y0 > b.maxY);
     });
   };
-  struct Context {
-    decltype(wantedBy) &f;
-  } context{wantedBy};
-  const BoundsFilter filter{[](const void *c, double x0, double y0, double x1, double y1, int) {
-                              return static_cast<const Context *>(c)->f(x0, y0, x1, y1);
-                            },
-                            &context};
+  const auto wants = [&](double x0, double y0, double x1, double y1, int) {
+    return wantedBy(x0, y0, x1, y1);
+  };
+  const BoundsFilter filter{wants};
   for (unsigned seed : {5u, 6u}) {
     RandomDrawing d(seed);
     for (int i = 0; i < 3000; ++i)
@@ -380,14 +377,10 @@ TEST(ShapePositionsNear, AShapeReachingIntoTheNextCellIsFoundWhereTheFilterWants
       m.DrawLine(x, y, x + 0.25, y, 0);
   const std::int32_t line = m.DrawLine(15.5, 20.0, 16.5, 20.2, 0);
   const Rect speck{16.2, 19.9, 16.4, 20.3};
-  struct Context {
-    Rect speck;
-  } context{speck};
-  const BoundsFilter filter{[](const void *c, double x0, double y0, double x1, double y1, int) {
-                              const Rect &b = static_cast<const Context *>(c)->speck;
-                              return !(x1 < b.minX || x0 > b.maxX || y1 < b.minY || y0 > b.maxY);
-                            },
-                            &context};
+  const auto meetsSpeck = [&](double x0, double y0, double x1, double y1, int) {
+    return !(x1 < speck.minX || x0 > speck.maxX || y1 < speck.minY || y0 > speck.maxY);
+  };
+  const BoundsFilter filter{meetsSpeck};
   for (const Rect &r : {Rect{4.5, 4.5, 30.0, 30.0}, Rect{4.5, 4.5, 16.3, 20.1}}) {
     std::vector<int> got;
     m.ShapePositionsNear(r.minX, r.minY, r.maxX, r.maxY, got, filter);
@@ -420,19 +413,14 @@ TEST(ShapePositionsNear, ALineIsOfferedAlongTheDiagonalItRuns) {
     }
     return t0 <= t1;
   };
-  struct Context {
-    decltype(crosses) &f;
-  } context{crosses};
-  const BoundsFilter alongLines{
-      [](const void *c, double x0, double y0, double x1, double y1, int kind) {
-        const auto &f = static_cast<const Context *>(c)->f;
-        if (kind == BoundsFilter::risingLine)
-          return f(x0, y0, x1, y1, 0.01);
-        if (kind == BoundsFilter::fallingLine)
-          return f(x0, y1, x1, y0, 0.01);
-        return true;
-      },
-      &context};
+  const auto crossesAlong = [&](double x0, double y0, double x1, double y1, int kind) {
+    if (kind == BoundsFilter::risingLine)
+      return crosses(x0, y0, x1, y1, 0.01);
+    if (kind == BoundsFilter::fallingLine)
+      return crosses(x0, y1, x1, y0, 0.01);
+    return true;
+  };
+  const BoundsFilter alongLines{crossesAlong};
   for (const int lines : {100, 3000}) {
     DrawingModel m;
     std::mt19937 rng(11);
