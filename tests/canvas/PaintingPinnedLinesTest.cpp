@@ -4,6 +4,7 @@
 // every picture must equal a full redraw.
 #include "PaintingTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -19,9 +20,9 @@ constexpr TColor track = 0x00A06040, other = 0x000070D0;
 
 // Lines with an end within a pixel of the first column or of the first row, crossed by lines of
 // their colour and of another, above and below them; texts over some crossings; points of each
-// size, rectangles empty and filled, circles small and large and triangles among them, above some lines and
-// below others. The topmost shapes (those the image below them leaves out) are long lines of
-// the tracks' colour.
+// size, rectangles empty and filled, circles small and large and triangles among them, above some
+// lines and below others. The topmost shapes (those the image below them leaves out) are long lines
+// of the tracks' colour.
 std::vector<std::int32_t> populate(TTarvikCanvas &c, unsigned seed) {
   std::mt19937 rng(seed);
   const auto real = [&](double a, double b) {
@@ -115,6 +116,69 @@ TEST_P(PaintingPinnedLines, PinnedLinesAmongOthersShowWhatAFullRedrawShows) {
       c->WorldPan(0.0, 1.0);
     if (!compare("pan after"))
       return;
+  }
+}
+
+// A line whose end crosses the first column as the view pans, under a shape filled solid, with
+// more shapes on top of that than the image below the topmost shapes leaves out: the line's
+// changes under the fill are settled from the owners of that image's pixels, which must tell
+// that the fill, not the line, shows there (all of the fill, not only its outline).
+TEST_P(PaintingPinnedLines, ALinePinnedUnderAFilledShapeStaysUnderIt) {
+  struct Case {
+    const char *filled;
+    std::function<std::int32_t(TTarvikCanvas &, int layer)> draw;
+  };
+  const double x = left0 + 20, y = top0 - 75;
+  const Case cases[] = {
+      {"circle", [&](TTarvikCanvas &c, int l) { return c.DrawCircle(x, y, 14, l); }},
+      {"ellipse", [&](TTarvikCanvas &c,
+                      int l) { return c.DrawTwoPointEllipse(x - 16, y - 9, x + 18, y + 11, l); }},
+      {"triangle",
+       [&](TTarvikCanvas &c, int l) {
+         return c.DrawPolyline({{x - 15, y - 12}, {x + 20, y - 2}, {x - 5, y + 14}}, l, true);
+       }},
+      {"large point",
+       [&](TTarvikCanvas &c, int l) {
+         const std::int32_t id = c.DrawPoint(x, y, l);
+         dynamic_cast<TQPoint *>(c.FindShape(id))->PixelSize = 12;
+         return id;
+       }},
+  };
+  // One line at a time, of several slopes, from the first column through the fill.
+  const std::pair<double, double> lines[] = {{-0.4, -30.0}, {0.6, -30.0}, {-0.7, 20.0},
+                                             {0.2, -60.0},  {0.6, 45.0},  {-0.3, 5.0}};
+  for (const Case &k : cases) {
+    for (const auto &[pinned, rise] : lines) {
+      auto cached = makeCanvas(W, H, left0, top0, left0 + W, top0 - H, true);
+      auto full = makeCanvas(W, H, left0, top0, left0 + W, top0 - H, true);
+      const std::string how = drawShapesFromTheTopDown(*cached, GetParam()) + ", line at " +
+                              std::to_string(pinned) + " rising " + std::to_string(rise);
+      for (TTarvikCanvas *c : {cached.get(), full.get()}) {
+        const int layer = c->LayerOpen(QStringLiteral("lines"));
+        const std::int32_t line =
+            c->DrawLine(left0 + pinned, y + pinned, left0 + W + 40, y + rise, layer);
+        c->SetShapePenFg(line, track);
+        const std::int32_t fill = k.draw(*c, layer);
+        c->SetShapeBrushStyle(fill, bsSolid);
+        c->SetShapeBrushFg(fill, 0x40C0F0);
+        c->SetShapePenFg(fill, other);
+        // Above the fill, away from the line: the fill lies in the image below them.
+        for (int i = 0; i < 40; ++i)
+          c->DrawLine(left0 + 60 + 3 * i, top0 - 5, left0 + 62 + 3 * i, top0 - 20, layer);
+      }
+      render(*cached);
+      const std::uint64_t redraws = cached->fullRedrawCount();
+      int step = 0;
+      for (const double dx : {1.0, -1.0, -1.0, 1.0, 1.0, 1.0, -1.0, -1.0}) {
+        for (TTarvikCanvas *c : {cached.get(), full.get()})
+          c->WorldPan(dx, 0.0);
+        expectSame(render(*cached), fullRepaint(*full),
+                   std::string(k.filled) + how + ", pan " + std::to_string(step++));
+        if (testing::Test::HasFailure())
+          return;
+      }
+      EXPECT_EQ(cached->fullRedrawCount(), redraws) << k.filled << how << ": the pans scrolled";
+    }
   }
 }
 
