@@ -171,13 +171,13 @@ QString depthText(const TTarvikCanvas::DepthLabel &l) { return fixed(l.Depth, 6,
 const canvas::LabelText &depthLabelText(canvas::PaintCache &pc, const GdiCanvas &g,
                                         const TTarvikCanvas::DepthLabel &l) {
   constexpr std::size_t mostTexts = 1 << 16;
-  if (pc.labelTextFont != g.Font.Name || pc.labelTextSize != g.Font.Size ||
-      pc.labelTexts.size() >= mostTexts) {
-    pc.labelTexts.clear();
-    pc.labelTextFont = g.Font.Name;
-    pc.labelTextSize = g.Font.Size;
+  if (pc.labels.textFont != g.Font.Name || pc.labels.textSize != g.Font.Size ||
+      pc.labels.texts.size() >= mostTexts) {
+    pc.labels.texts.clear();
+    pc.labels.textFont = g.Font.Name;
+    pc.labels.textSize = g.Font.Size;
   }
-  auto [it, fresh] = pc.labelTexts.try_emplace(std::bit_cast<std::uint64_t>(l.Depth));
+  auto [it, fresh] = pc.labels.texts.try_emplace(std::bit_cast<std::uint64_t>(l.Depth));
   if (fresh) {
     it->second.text = depthText(l);
     it->second.width = g.TextWidth(it->second.text);
@@ -441,25 +441,26 @@ void TTarvikCanvas::DrawDepthLabelsOverlay(GdiCanvas &g) {
 const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
   canvas::PaintCache &pc = *paintCache_;
   // The back buffer's changes, and where a scroll moved labels across the edges.
-  const QRegion damaged = backDamage + pc.labelDamage;
-  pc.labelDamage = QRegion();
+  const QRegion damaged = backDamage + pc.labels.damage;
+  pc.labels.damage = QRegion();
   const canvas::LabelSettings now{canvas::currentViewFrame(*this), DepthLabelFontName,
                                   DepthLabelFontSize, DepthLabelColor};
-  const std::size_t had = pc.labelsDrawn.size();
+  const std::size_t had = pc.labels.drawn.size();
   const bool extends =
-      pc.labelledValid && now == pc.labelSettings && pc.labelled.size() == BackBuffer.size() &&
+      pc.labels.valid && now == pc.labels.settings && pc.labels.image.size() == BackBuffer.size() &&
       DepthLabels.size() >= had &&
-      std::equal(pc.labelsDrawn.begin(), pc.labelsDrawn.end(), DepthLabels.begin(), sameLabel);
+      std::equal(pc.labels.drawn.begin(), pc.labels.drawn.end(), DepthLabels.begin(), sameLabel);
   if (!extends) {
-    if (pc.labelled.size() != BackBuffer.size() || pc.labelled.format() != QImage::Format_RGB32)
-      pc.labelled = pc.labelledStore.make(BackBuffer.size());
-    canvas::copyPixels(pc.labelled, BackBuffer, QRegion(BackBuffer.rect()));
-    GdiCanvas g(pc.labelled);
+    if (pc.labels.image.size() != BackBuffer.size() ||
+        pc.labels.image.format() != QImage::Format_RGB32)
+      pc.labels.image = pc.labels.store.make(BackBuffer.size());
+    canvas::copyPixels(pc.labels.image, BackBuffer, QRegion(BackBuffer.rect()));
+    GdiCanvas g(pc.labels.image);
     DrawDepthLabelsOverlay(g);
   } else {
     // Labels added since go over everything drawn so far, as they come last; then the damaged
     // pixels take the back buffer's and every label that reaches into them, in order.
-    GdiCanvas g(pc.labelled);
+    GdiCanvas g(pc.labels.image);
     useFont(g, DepthLabelFontName, DepthLabelFontSize, false, DepthLabelColor);
     g.Brush.Style = bsClear;
     const auto measure = [&](const DepthLabel &l) -> const canvas::LabelText & {
@@ -471,8 +472,8 @@ const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
     if (!damaged.isEmpty()) {
       // Only the damaged pixels are taken again: the rest holds.
       g.end();
-      canvas::copyPixels(pc.labelled, BackBuffer, damaged);
-      g.begin(pc.labelled);
+      canvas::copyPixels(pc.labels.image, BackBuffer, damaged);
+      g.begin(pc.labels.image);
       g.SetClipRegion(damaged);
       // The labels drawn before that lie near the damage, found by where they lie, then those
       // added since: in the order of the list.
@@ -480,8 +481,8 @@ const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
       const canvas::WorldRect near = worldOfAnchors(
           canvas::ViewMapping(WorldLeft, WorldRight, WorldTop, WorldBottom, width(), height()),
           draw.anchors());
-      pc.labelGrid.follow(pc.labelsDrawn);
-      for (const std::uint32_t i : pc.labelGrid.near(near.minX, near.minY, near.maxX, near.maxY))
+      pc.labels.grid.follow(pc.labels.drawn);
+      for (const std::uint32_t i : pc.labels.grid.near(near.minX, near.minY, near.maxX, near.maxY))
         draw(DepthLabels[i]);
       for (std::size_t i = had; i < DepthLabels.size(); ++i)
         draw(DepthLabels[i]);
@@ -489,16 +490,15 @@ const QImage &TTarvikCanvas::labelledBuffer(const QRegion &backDamage) {
   }
   // Labels added at the end join those kept: a sounding adds one at a time to thousands.
   if (!extends) {
-    pc.labelGrid.clear();
-    pc.labelsDrawn = DepthLabels;
+    pc.labels.grid.clear();
+    pc.labels.drawn = DepthLabels;
   } else {
-    pc.labelsDrawn.insert(pc.labelsDrawn.end(),
-                          DepthLabels.begin() + static_cast<std::ptrdiff_t>(had),
-                          DepthLabels.end());
+    pc.labels.drawn.insert(pc.labels.drawn.end(),
+                           DepthLabels.begin() + static_cast<std::ptrdiff_t>(had),
+                           DepthLabels.end());
   }
-  pc.labelSettings = now;
-  pc.labelledValid = true;
-  return pc.labelled;
+  pc.labels.keep(now);
+  return pc.labels.image;
 }
 
 void TTarvikCanvas::DrawEventLabelsOverlay(GdiCanvas &g) {
@@ -654,11 +654,11 @@ QRegion canvas::depthLabelScrollDamage(TTarvikCanvas &c, PaintCache &pc, const V
   // over it whole, and a list changed otherwise makes it anew.
   const QRect anchors(QPoint(-50, -20), QPoint(static_cast<int>(right), static_cast<int>(bottom)));
   const canvas::WorldRect a = worldOfAnchors(before, anchors), b = worldOfAnchors(after, anchors);
-  pc.labelGrid.follow(pc.labelsDrawn);
+  pc.labels.grid.follow(pc.labels.drawn);
   for (const std::uint32_t i :
-       pc.labelGrid.near(std::min(a.minX, b.minX), std::min(a.minY, b.minY),
-                         std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY))) {
-    const TTarvikCanvas::DepthLabel &l = pc.labelsDrawn[i];
+       pc.labels.grid.near(std::min(a.minX, b.minX), std::min(a.minY, b.minY),
+                           std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY))) {
+    const TTarvikCanvas::DepthLabel &l = pc.labels.drawn[i];
     const int ax = before.toX(l.X), ay = before.toY(l.Y);
     const int bx = after.toX(l.X), by = after.toY(l.Y);
     if (leftOut(ax, ay) && leftOut(bx, by))

@@ -176,7 +176,7 @@ QRect canvas::shapePixels(const TQShape &s, const ViewMapping &m, long long pad,
 
 TQText *canvas::drawnText(const TTarvikCanvas &c, const PaintCache &pc, const DrawnText &t) {
   // The address is read only once the drawing is known to hold the shape.
-  const bool held = pc.textsRemovals == c.Shapes.removals() ||
+  const bool held = pc.texts.removals == c.Shapes.removals() ||
                     (t.position >= 0 && t.position < c.Shapes.size() &&
                      c.Shapes[t.position] == static_cast<const TQShape *>(t.text));
   if (t.text && held && t.text->ShapeNumber == t.number)
@@ -274,7 +274,7 @@ TQShape *canvas::ListedShapeRule::drawnAt(int i) const {
   if (!noted_ || s->ShapeType == canvas::ShapeKind::Point || missesFrame(*noted_, *s))
     noteNearEdge(pc_, *s, m_, anchor_);
   if (s->ShapeType == canvas::ShapeKind::Point && dynamic_cast<const TQPoint *>(s)) {
-    if (pc_.isThinned(s))
+    if (pc_.thinning.isThinned(s))
       return nullptr;
   } else if (s->ShapeType != canvas::ShapeKind::Rectangle) {
     if (s->MaxX - s->MinX < half_ && s->MaxY - s->MinY < half_)

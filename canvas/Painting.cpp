@@ -67,15 +67,10 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       return;
     record->drawn = drawn;
     record->capReached = capped;
-    record->lastPointX = last.x;
-    record->lastPointY = last.y;
-    // A walk cut short by the cap has not seen every point.
-    record->viewPointsKept = !capped;
-    record->pointsTop = c.Shapes.size();
-    record->pointsRemovals = c.Shapes.removals();
+    record->thinning.walked(last.x, last.y, capped, c.Shapes.size(), c.Shapes.removals());
   };
   if (record)
-    record->viewPoints.clear();
+    record->thinning.viewPoints.clear();
   // The texts that pass the same tests, in list order, for the text pass: the drawing is walked
   // once, which for a large drawing is most of the cost of a redraw.
   std::vector<std::pair<int, TQShape *>> texts; // with their places in the drawing
@@ -118,12 +113,12 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
         s->ShapeType == ShapeKind::Point ? dynamic_cast<const TQPoint *>(s) : nullptr;
     if (point) {
       if (record)
-        record->viewPoints.push_back(ListedPoint{i, s, s->ShapeNumber});
+        record->thinning.viewPoints.push_back(ListedPoint{i, s, s->ShapeNumber});
       // Thinning against the last point drawn only, whatever its layer or colour.
       const Pixel p = anchor(point->X, point->Y);
       if (thinnedBy(p, last)) {
         if (record)
-          record->thinned.emplace(s, s->ShapeNumber);
+          record->thinning.thinned.emplace(s, s->ShapeNumber);
         continue;
       }
       last = p;
@@ -176,9 +171,9 @@ void drawAllShapesOn(TTarvikCanvas &c, GdiCanvas &g, PaintCache *record,
       // A text shape is always a TQText; anything else claiming type 11 is redrawn in full.
       auto *text = dynamic_cast<TQText *>(s);
       const QRect everywhere(QPoint(-(1 << 30), -(1 << 30)), QPoint(1 << 30, 1 << 30));
-      record->texts.push_back(
+      record->texts.list.push_back(
           DrawnText{s->ShapeNumber, text ? textReach(c, *text, g, w, h) : everywhere, text, i});
-      record->textsRemovals = c.Shapes.removals();
+      record->texts.removals = c.Shapes.removals();
     }
   }
   finish(false);
@@ -343,17 +338,16 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
   const int h = std::max(height(), 1);
   const canvas::ViewMapping m(WorldLeft, WorldRight, WorldTop, WorldBottom, w, h);
   ++pc.reported;
-  if (pc.baseValid) {
+  if (pc.below.valid) {
     // The image below the topmost shapes holds while only they change and new ones go on top
     // (a shape just numbered and lying at the top).
-    const auto it = pc.above.find(s);
-    if (it == pc.above.end() || it->second != s->ShapeNumber) {
+    const auto it = pc.below.above.find(s);
+    if (it == pc.below.above.end() || it->second != s->ShapeNumber) {
       const int n = Shapes.size();
       if (n > 0 && Shapes[n - 1] == s && s->ShapeNumber == NextShapeNumber - 1) {
-        pc.above.insert_or_assign(s, s->ShapeNumber); // the address may be a freed shape's
+        pc.below.above.insert_or_assign(s, s->ShapeNumber); // the address may be a freed shape's
       } else {
-        pc.baseValid = false;
-        pc.baseWait = std::min(pc.baseWait * 2, 1024);
+        pc.below.spoil();
       }
     }
   }
@@ -363,14 +357,15 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
     // out shows no pixels, however it changes. A point just put on top is decided here against
     // the last point drawn, as the full redraw would decide it. Any other point changed keeps
     // its decision unless it goes: the next paint checks that it is still there.
-    if (pc.isThinned(s))
+    if (pc.thinning.isThinned(s))
       return;
-    const auto appended = pc.appendedPoints.find(s);
-    const bool known = appended != pc.appendedPoints.end() && appended->second == s->ShapeNumber;
+    const auto appended = pc.thinning.appendedPoints.find(s);
+    const bool known =
+        appended != pc.thinning.appendedPoints.end() && appended->second == s->ShapeNumber;
     const int n = Shapes.size();
-    pc.pointsToCheck.push_back(ShapeKey{s, s->ShapeNumber});
+    pc.thinning.pointsToCheck.push_back(ShapeKey{s, s->ShapeNumber});
     if (!known && n > 0 && Shapes[n - 1] == s) {
-      pc.appendedPoints[s] = s->ShapeNumber;
+      pc.thinning.appendedPoints[s] = s->ShapeNumber;
       const auto *point = static_cast<const TQPoint *>(s);
       const LayerFlags layers(Layers, NextLayerIndex);
       if (!s->Visible || !layers.drawn(s->Layer) || missesView(*this, *s))
@@ -378,12 +373,12 @@ void TTarvikCanvas::noteShapeChange(const TQShape *s) {
       const AnchorMapping anchor(currentViewFrame(*this));
       noteNearEdge(pc, *s, m, anchor);
       const Pixel p = anchor(point->X, point->Y);
-      if (thinnedBy(p, Pixel{pc.lastPointX, pc.lastPointY})) {
-        pc.thinned[s] = s->ShapeNumber;
+      if (thinnedBy(p, Pixel{pc.thinning.lastPointX, pc.thinning.lastPointY})) {
+        pc.thinning.thinned[s] = s->ShapeNumber;
         return;
       }
-      pc.lastPointX = p.x;
-      pc.lastPointY = p.y;
+      pc.thinning.lastPointX = p.x;
+      pc.thinning.lastPointY = p.y;
     }
   }
 
@@ -480,17 +475,18 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
       !canvas::finiteView(*this) || (GridMode == 1 && GridVisible) || !(WorldLeft <= WorldRight) ||
       !(WorldBottom <= WorldTop))
     return false;
-  for (const ShapeKey &k : pc.pointsToCheck)
+  for (const ShapeKey &k : pc.thinning.pointsToCheck)
     if (FindShape(k.number) != k.shape)
       return false;
   const int count = Shapes.size();
-  if (pc.baseValid && count - pc.baseCount > static_cast<int>(maxShapesOverBase))
-    pc.baseValid = false; // too many on top: made anew after a few paints
-  if (pc.baseValid && pc.above.size() > 2 * static_cast<std::size_t>(count - pc.baseCount) + 64) {
+  if (pc.below.valid && count - pc.below.count > static_cast<int>(maxShapesOverBase))
+    pc.below.drop(); // too many on top: made anew after a few paints
+  if (pc.below.valid &&
+      pc.below.above.size() > 2 * static_cast<std::size_t>(count - pc.below.count) + 64) {
     // Shapes taken off the top since stay listed until here.
-    pc.above.clear();
-    for (int i = std::max(pc.baseCount, 0); i < count; ++i)
-      pc.above.emplace(Shapes[i], Shapes[i]->ShapeNumber);
+    pc.below.above.clear();
+    for (int i = std::max(pc.below.count, 0); i < count; ++i)
+      pc.below.above.emplace(Shapes[i], Shapes[i]->ShapeNumber);
   }
 
   for (const QRect &r : pc.damage)
@@ -502,27 +498,27 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
   // image's pixels, which costs little however much of the view it covers; without it, every
   // shape there is drawn again.
   damaged = canvas::joinedDamage(damaged);
-  if (!pc.baseValid && canvas::drawsMostOfView(damaged, w, h))
+  if (!pc.below.valid && canvas::drawsMostOfView(damaged, w, h))
     return false;
 
   // The same steps as a full redraw, each confined to the damaged pixels.
   GdiCanvas g;
-  if (pc.baseValid) {
+  if (pc.below.valid) {
     // What lies below the topmost shapes comes from their image; only they are drawn.
-    canvas::copyPixels(BackBuffer, pc.base, damaged);
+    canvas::copyPixels(BackBuffer, pc.below.image, damaged);
     g.begin(BackBuffer);
     g.SetClipRegion(damaged);
     const canvas::ViewMapping m(WorldLeft, WorldRight, WorldTop, WorldBottom, w, h);
     const WorldRect q = worldAround(*this, m, damaged.boundingRect(), pc.overhang + 2);
     std::vector<int> &all = pc.positions;
     all.clear();
-    for (int i = std::max(pc.baseCount, 0); i < count; ++i) {
+    for (int i = std::max(pc.below.count, 0); i < count; ++i) {
       const TQShape *s = Shapes[i];
       if (!(s->MaxX < q.minX || s->MinX > q.maxX || s->MaxY < q.minY || s->MinY > q.maxY))
         all.push_back(i);
     }
     // Drawn like the shapes a scroll brings in: what they bring is noted for the pans to come.
-    drawListedShapes(*this, pc, g, all, pc.baseCount, count);
+    drawListedShapes(*this, pc, g, all, pc.below.count, count);
   } else {
     g.begin(BackBuffer);
     if (!drawShapesNear(g, damaged, 0, count))
@@ -532,8 +528,8 @@ bool TTarvikCanvas::redrawDamage(QRegion &damaged) {
   // would walk all of its pieces.
   platform::ClipPieces pieces;
   pieces.set(damaged, QRect(0, 0, w, h));
-  for (const std::size_t k : pc.textIndex.near(pc.texts, damaged, w, h)) {
-    const DrawnText &t = pc.texts[k];
+  for (const std::size_t k : pc.texts.index.near(pc.texts.list, damaged, w, h)) {
+    const DrawnText &t = pc.texts.list[k];
     if (!pieces.meets(t.reach))
       continue;
     TQShape *s = canvas::drawnText(*this, pc, t);
@@ -608,22 +604,16 @@ void TTarvikCanvas::redrawWhole() {
   if (BackBuffer.width() != w || BackBuffer.height() != h)
     BackBuffer = pc.backStore.make(QSize(w, h));
   pc.recorded = false;
-  pc.thinned.clear();
   pc.nearEdge.clear();
   pc.drift = 0.0;
-  pc.appendedPoints.clear();
-  pc.viewPointsKept = false;
-  pc.texts.clear();
   pc.overhang = 0;
   pc.reach = pc.lineReach = 0;
   pc.drawn = 0;
   pc.capReached = false;
-  pc.lastPointX = pc.lastPointY = -9999;
-  pc.baseValid = false;
-  pc.above.clear();
-  pc.partialsWithoutBase = 0;
   pc.unmovable = false;
-  pc.textIndex.forget();
+  pc.thinning.forget();
+  pc.texts.forget();
+  pc.below.forget();
   if (!BackBuffer.isNull()) {
     // One canvas for the whole redraw, so the grid over the shapes starts from the state the
     // shapes left, as on a bitmap's own canvas.
@@ -639,28 +629,25 @@ void TTarvikCanvas::redrawWhole() {
     const int at = std::max(0, n - topShapesOverBase);
     // The owners of the image below the topmost shapes: the background's and the grid's,
     // then each shape's as it is drawn, until the image is taken.
-    if (pc.owners.size() != BackBuffer.size())
-      pc.owners = pc.ownersStore.make(BackBuffer.size());
-    pc.ownersValid = false;
-    if (!pc.owners.isNull()) {
-      pc.owners.fill(static_cast<uint>(GdiCanvas::ownerBackground));
-      g.SetOwners(canvas::ownerTable(pc.owners), canvas::ownerStride(pc.owners));
+    if (pc.below.owners.size() != BackBuffer.size())
+      pc.below.owners = pc.below.ownersStore.make(BackBuffer.size());
+    pc.below.dropOwners();
+    if (!pc.below.owners.isNull()) {
+      pc.below.owners.fill(static_cast<uint>(GdiCanvas::ownerBackground));
+      g.SetOwners(canvas::ownerTable(pc.below.owners), canvas::ownerStride(pc.below.owners));
       g.SetOwner(GdiCanvas::ownerBackground);
     }
     const std::function<void()> snapshot = [&] {
-      if (pc.base.size() != BackBuffer.size() || pc.base.format() != QImage::Format_RGB32)
-        pc.base = pc.baseStore.make(BackBuffer.size());
-      canvas::copyPixels(pc.base, BackBuffer, QRegion(BackBuffer.rect()));
+      if (pc.below.image.size() != BackBuffer.size() ||
+          pc.below.image.format() != QImage::Format_RGB32)
+        pc.below.image = pc.below.store.make(BackBuffer.size());
+      canvas::copyPixels(pc.below.image, BackBuffer, QRegion(BackBuffer.rect()));
       g.SetOwners(nullptr, 0);
     };
     drawAllShapesOn(*this, g, &pc, snapshot, at);
     g.SetOwners(nullptr, 0);
-    if (!pc.capReached && pc.base.size() == BackBuffer.size()) {
-      pc.ownersValid = pc.owners.size() == BackBuffer.size();
-      pc.baseValid = true;
-      pc.baseCount = at;
-      for (int i = at; i < n; ++i)
-        pc.above.emplace(Shapes[i], Shapes[i]->ShapeNumber);
+    if (!pc.capReached && pc.below.image.size() == BackBuffer.size()) {
+      pc.below.keep(Shapes, at, n);
     }
     if (GridMode == 1)
       canvas::drawGridOn(*this, g);
@@ -697,7 +684,7 @@ void TTarvikCanvas::Paint() {
   // redraw makes it again (more each time: a drawing that changes below at every tick is left
   // to the partial redraws).
   if (!whole && (!pc.damage.empty() || !damaged.isEmpty())) {
-    if (!pc.baseValid && ++pc.partialsWithoutBase >= pc.baseWait) {
+    if (!pc.below.valid && ++pc.below.partialsWithout >= pc.below.wait) {
       whole = true;
       gaveUp = canvas::PanGiveUp::BaseImageRemade;
     } else if (!redrawDamage(damaged)) {
@@ -711,8 +698,8 @@ void TTarvikCanvas::Paint() {
   if (whole) {
     damaged = QRegion();
     redrawWhole();
-    pc.labelledValid = false;
-    pc.labelDamage = QRegion();
+    pc.labels.drop();
+    pc.labels.damage = QRegion();
   } else if (panned) {
     BackBufferDirty = false;
   }
@@ -728,8 +715,8 @@ void TTarvikCanvas::Paint() {
   if (!below && ShowDepthLabels && !DepthLabels.empty() && !BackBuffer.isNull()) {
     g.Draw(0, 0, labelledBuffer(damaged));
   } else {
-    pc.labelledValid = false;
-    pc.labelDamage = QRegion();
+    pc.labels.drop();
+    pc.labels.damage = QRegion();
     if (!BackBuffer.isNull())
       g.Draw(0, 0, BackBuffer);
     DrawRubberBand(g);

@@ -22,8 +22,8 @@ bool thinnable(const TQShape &s, const LayerFlags &layers) {
 int listedPointsTop(const TTarvikCanvas &c, const PaintCache &pc) {
   // Every shape taken off since may have lain below the top: as many places lower, the shapes
   // put on in their place are still above it.
-  const std::uint64_t removed = c.Shapes.removals() - pc.pointsRemovals;
-  const long long top = static_cast<long long>(pc.pointsTop) -
+  const std::uint64_t removed = c.Shapes.removals() - pc.thinning.pointsRemovals;
+  const long long top = static_cast<long long>(pc.thinning.pointsTop) -
                         static_cast<long long>(std::min<std::uint64_t>(removed, 1ULL << 40));
   return static_cast<int>(std::clamp<long long>(top, 0, c.Shapes.size()));
 }
@@ -57,7 +57,7 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
       if (!thinnable(*s, layers))
         continue;
       ++steps;
-      if (!missesFrame(to, *s) && !pc.isThinned(s))
+      if (!missesFrame(to, *s) && !pc.thinning.isThinned(s))
         return anchorTo(static_cast<const TQPoint *>(s)->X, static_cast<const TQPoint *>(s)->Y);
     }
     return otherwise;
@@ -83,7 +83,7 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
       const bool was = !missesFrame(from, *s), is = !missesFrame(to, *s);
       bool wasDrawn = false;
       if (was) {
-        wasDrawn = !pc.isThinned(s);
+        wasDrawn = !pc.thinning.isThinned(s);
         if (wasDrawn) {
           const Pixel q = anchorFrom(point.X, point.Y);
           before = Pixel{q.x + kx, q.y + ky};
@@ -106,15 +106,15 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
         if (!was || wasDrawn == thinned || moved) {
           noteNearEdge(pc, *s, mTo, anchorTo);
           if (thinned)
-            pc.thinned[s] = s->ShapeNumber;
+            pc.thinning.thinned[s] = s->ShapeNumber;
           else
-            pc.thinned.erase(s);
+            pc.thinning.thinned.erase(s);
           damage += shapePixels(*s, mTo, pad, w, h);
           if (moved)
             damage += shifted(shapePixels(*s, mFrom, pad, w, h), kx, ky);
         }
       } else if (was) {
-        pc.thinned.erase(s);
+        pc.thinning.thinned.erase(s);
         damage += shifted(shapePixels(*s, mFrom, pad, w, h), kx, ky);
       }
     }
@@ -133,21 +133,21 @@ bool canvas::rethinPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &fro
   if (steps > mostSteps)
     return false;
   if (toTheEnd) {
-    pc.lastPointX = now.x;
-    pc.lastPointY = now.y;
+    pc.thinning.lastPointX = now.x;
+    pc.thinning.lastPointY = now.y;
   }
   return true;
 }
 
 void canvas::keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &to,
                               const std::vector<int> &edits) {
-  if (!pc.viewPointsKept || edits.empty())
+  if (!pc.thinning.viewPointsKept || edits.empty())
     return;
   const int count = c.Shapes.size();
   const int top = listedPointsTop(c, pc);
   const LayerFlags layers(c.Layers, c.NextLayerIndex);
   // One pass through the list and the edits together, both in the drawing order.
-  const std::vector<ListedPoint> &list = pc.viewPoints;
+  const std::vector<ListedPoint> &list = pc.thinning.viewPoints;
   std::vector<ListedPoint> kept;
   kept.reserve(list.size() + edits.size());
   std::size_t k = 0;
@@ -167,7 +167,7 @@ void canvas::keepListedPoints(TTarvikCanvas &c, PaintCache &pc, const ViewFrame 
     }
   }
   kept.insert(kept.end(), list.begin() + static_cast<std::ptrdiff_t>(k), list.end());
-  pc.viewPoints = std::move(kept);
+  pc.thinning.viewPoints = std::move(kept);
 }
 
 namespace {
@@ -179,10 +179,10 @@ bool listedPositions(TTarvikCanvas &c, const PaintCache &pc, const std::vector<i
                      std::vector<int> &out) {
   constexpr int mostOnTop = 4096;
   out.clear();
-  if (!pc.viewPointsKept)
+  if (!pc.thinning.viewPointsKept)
     return false;
   const int count = c.Shapes.size();
-  const std::vector<ListedPoint> &points = pc.viewPoints;
+  const std::vector<ListedPoint> &points = pc.thinning.viewPoints;
   for (std::size_t k = 0; k < points.size(); ++k) {
     if (k + prefetchAhead < points.size()) {
       const ListedPoint &next = points[k + prefetchAhead];
@@ -235,12 +235,12 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
   if (static_cast<long long>(near.size()) > most)
     return false;
   std::vector<ListedPoint> listed;
-  listed.reserve(pc.viewPoints.size() + 16);
+  listed.reserve(pc.thinning.viewPoints.size() + 16);
   const int count = c.Shapes.size();
   Pixel last{-9999, -9999};
   // The points kept, checked at their places just now, are taken as they were kept: their
   // places in the list need not be read again.
-  const std::vector<ListedPoint> &known = pc.viewPoints;
+  const std::vector<ListedPoint> &known = pc.thinning.viewPoints;
   std::size_t j = 0;
   for (std::size_t k = 0; k < near.size(); ++k) {
     const int i = near[k];
@@ -260,8 +260,9 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
     if (!was && !is)
       continue;
     const auto &point = *static_cast<const TQPoint *>(s);
-    const auto entry = pc.thinned.find(s);
-    const bool thinnedBefore = entry != pc.thinned.end() && entry->second == s->ShapeNumber;
+    const auto entry = pc.thinning.thinned.find(s);
+    const bool thinnedBefore =
+        entry != pc.thinning.thinned.end() && entry->second == s->ShapeNumber;
     const bool wasDrawn = was && !thinnedBefore;
     bool drawn = false;
     if (is) {
@@ -271,15 +272,15 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
       if (drawn)
         last = q;
       // The list of points left out changes only with a point's fate.
-      if (drawn && entry != pc.thinned.end())
-        pc.thinned.erase(entry);
+      if (drawn && entry != pc.thinning.thinned.end())
+        pc.thinning.thinned.erase(entry);
       else if (!drawn && !thinnedBefore)
-        pc.thinned[s] = s->ShapeNumber;
+        pc.thinning.thinned[s] = s->ShapeNumber;
       if (!was)
         noteNearEdge(pc, *s, mTo, anchorTo);
       listed.push_back(ListedPoint{i, s, s->ShapeNumber});
-    } else if (entry != pc.thinned.end()) {
-      pc.thinned.erase(entry);
+    } else if (entry != pc.thinning.thinned.end()) {
+      pc.thinning.thinned.erase(entry);
     }
     const bool moved = wasDrawn && drawn &&
                        (mFrom.toX(point.X) + kx != mTo.toX(point.X) ||
@@ -294,11 +295,11 @@ bool canvas::rethinView(TTarvikCanvas &c, PaintCache &pc, const ViewFrame &from,
     if (wasDrawn)
       damage.push_back(shifted(shapePixels(*s, mFrom, pad, w, h), kx, ky).intersected(client));
   }
-  pc.lastPointX = last.x;
-  pc.lastPointY = last.y;
-  pc.viewPoints = std::move(listed);
-  pc.viewPointsKept = true;
-  pc.pointsTop = count;
-  pc.pointsRemovals = c.Shapes.removals();
+  pc.thinning.lastPointX = last.x;
+  pc.thinning.lastPointY = last.y;
+  pc.thinning.viewPoints = std::move(listed);
+  pc.thinning.viewPointsKept = true;
+  pc.thinning.pointsTop = count;
+  pc.thinning.pointsRemovals = c.Shapes.removals();
   return true;
 }

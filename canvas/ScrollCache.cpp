@@ -171,13 +171,13 @@ void TTarvikCanvas::noteViewPan() {
   for (QRect &r : pc.damage)
     r = shifted(r, kx, ky).intersected(client);
   std::erase_if(pc.damage, [](const QRect &r) { return r.isEmpty(); });
-  if (pc.lastPointX != -9999 || pc.lastPointY != -9999) {
-    pc.lastPointX += kx;
-    pc.lastPointY += ky;
+  if (pc.thinning.lastPointX != -9999 || pc.thinning.lastPointY != -9999) {
+    pc.thinning.lastPointX += kx;
+    pc.thinning.lastPointY += ky;
   }
-  for (DrawnText &t : pc.texts)
+  for (DrawnText &t : pc.texts.list)
     t.reach = shifted(t.reach, kx, ky);
-  pc.textIndex.forget();
+  pc.texts.index.forget();
   pc.shiftX += kx;
   pc.shiftY += ky;
   pc.frame = now;
@@ -279,7 +279,7 @@ private:
   PanGiveUp shapeComingOrGoing(int i, TQShape &s, bool before, bool after, bool point, bool placed,
                                bool &alongItself);
   PanGiveUp shapeAcrossFirstPixel(int i, TQShape &s);
-  bool onTop(int i) const { return pc_.baseValid && i >= pc_.baseCount; }
+  bool onTop(int i) const { return pc_.below.valid && i >= pc_.below.count; }
   bool addStayingLine(int i, TQShape &s);
 
   TTarvikCanvas &c_;
@@ -364,8 +364,9 @@ canvas::PanGiveUp TTarvikCanvas::scrollCache(QRegion &damage) {
     return why;
   PanPlan plan(pc.settings.view, canvas::currentViewFrame(*this), kx, ky, pc.overhang);
   plan.anchorsMove = anchorsMoveWithPan(plan.from, plan.to, kx, ky);
-  plan.settles = pc.baseValid && pc.ownersValid && pc.owners.size() == BackBuffer.size() &&
-                 pc.base.size() == BackBuffer.size();
+  plan.settles = pc.below.valid && pc.below.ownersValid &&
+                 pc.below.owners.size() == BackBuffer.size() &&
+                 pc.below.image.size() == BackBuffer.size();
   plan.textsDrawn = NavigationVariant || !FInteracting;
   PanStages pan(*this, pc, plan);
   using Stage = PanGiveUp (PanStages::*)();
@@ -565,7 +566,7 @@ PanGiveUp PanStages::shapeAcrossFirstPixel(int i, TQShape &s) {
 bool PanStages::addStayingLine(int i, TQShape &s) {
   const bool drawn = s.ShapeType == ShapeKind::Rectangle ||
                      !(s.MaxX - s.MinX < p_.halfNow && s.MaxY - s.MinY < p_.halfNow);
-  if (p_.settles && drawn && i < pc_.baseCount &&
+  if (p_.settles && drawn && i < pc_.below.count &&
       addOwnedPathChange(p_.ownedLines, i, s, p_.mFrom, p_.mTo, p_.kx, p_.ky, p_.client))
     return true;
   return addPathChange(onTop(i) ? p_.topLines : p_.changedLines, s, true, true, p_.mFrom, p_.mTo,
@@ -656,12 +657,12 @@ PanGiveUp PanStages::textsAfterMove() {
   const int w = p_.w, h = p_.h;
   std::optional<Pixel> boxShift;
   std::vector<DrawnText> &texts = p_.texts;
-  texts.reserve(pc_.texts.size());
-  for (std::size_t k = 0; k < pc_.texts.size(); ++k) {
+  texts.reserve(pc_.texts.list.size());
+  for (std::size_t k = 0; k < pc_.texts.list.size(); ++k) {
     // The texts lie scattered over the drawing: each, and its place in the list, is asked for a
     // few ahead (only a hint: an address no longer held is not read).
-    if (k + prefetchAhead < pc_.texts.size()) {
-      const DrawnText &ahead = pc_.texts[k + prefetchAhead];
+    if (k + prefetchAhead < pc_.texts.list.size()) {
+      const DrawnText &ahead = pc_.texts.list[k + prefetchAhead];
       if (ahead.position >= 0 && ahead.position < c_.Shapes.size())
         c_.Shapes.prefetchSlot(ahead.position);
       if (ahead.text) {
@@ -669,7 +670,7 @@ PanGiveUp PanStages::textsAfterMove() {
         __builtin_prefetch(&ahead.text->X);
       }
     }
-    const DrawnText &t = pc_.texts[k];
+    const DrawnText &t = pc_.texts.list[k];
     TQText *text = drawnText(c_, pc_, t);
     if (!text)
       return PanGiveUp::TextLost;
@@ -746,7 +747,7 @@ PanGiveUp PanStages::judgeDamage() {
   // will be drawn: into the image below the topmost shapes as it is (the back buffer then takes
   // that image's pixels, which costs little); without that image, joined with the changes
   // noted since the last paint as the partial redraw joins them.
-  if (pc_.baseValid) {
+  if (pc_.below.valid) {
     if ((pixelArea(d + p_.grid + p_.aboveBase) + p_.mostSettled) * 8 >
         static_cast<long long>(w) * h * 7)
       return PanGiveUp::MostOfViewDamaged;
@@ -772,7 +773,8 @@ PanGiveUp PanStages::decidePointsAgain() {
     if (!rethinPoints(c_, pc_, p_.from, p_.to, p_.kx, p_.ky, edits, p_.pad, p_.damage))
       return PanGiveUp::PointsTooMany;
     keepListedPoints(c_, pc_, p_.to, edits);
-  } else if (pc_.lastPointX != -9999 || pc_.lastPointY != -9999 || !edits.empty()) {
+  } else if (pc_.thinning.lastPointX != -9999 || pc_.thinning.lastPointY != -9999 ||
+             !edits.empty()) {
     // Points drawn, or coming in: without either, the view holds no point. Deciding a point
     // costs a small part of drawing a shape: the walk may take as many as were drawn.
     std::vector<QRect> rethinned;
@@ -789,27 +791,27 @@ PanGiveUp PanStages::decidePointsAgain() {
 PanGiveUp PanStages::shiftKeptImages() {
   const int kx = p_.kx, ky = p_.ky, w = p_.w, h = p_.h;
   QRegion &d = p_.damage;
-  pc_.texts = std::move(p_.texts);
-  pc_.textsRemovals = c_.Shapes.removals();
-  pc_.textIndex.forget();
+  pc_.texts.list = std::move(p_.texts);
+  pc_.texts.removals = c_.Shapes.removals();
+  pc_.texts.index.forget();
 
   pc_.backStore.shift(c_.BackBuffer, kx, ky);
-  if (pc_.baseValid) {
-    if (pc_.base.size() == c_.BackBuffer.size() && pc_.base.depth() == 32) {
+  if (pc_.below.valid) {
+    if (pc_.below.image.size() == c_.BackBuffer.size() && pc_.below.image.depth() == 32) {
       // The image below the topmost shapes moves too, with its owners, and is drawn anew where
       // the back buffer is, with the shapes below them; the lines settled from the owners only
       // where those cannot tell.
-      pc_.baseStore.shift(pc_.base, kx, ky);
-      GdiCanvas g(pc_.base);
+      pc_.below.store.shift(pc_.below.image, kx, ky);
+      GdiCanvas g(pc_.below.image);
       QRegion below = d;
       // Of the grid's changes, the pixels a shape owns show that shape before and after, those
       // of unknown owners are drawn anew with the shapes, and those that show the background
       // (after the lines settled) take the backdrop alone.
       QRegion backdrop, backdropClip;
-      if (pc_.ownersValid && pc_.owners.size() == pc_.base.size()) {
-        pc_.ownersStore.shift(pc_.owners, kx, ky);
-        std::int32_t *owners = ownerTable(pc_.owners);
-        const qsizetype stride = ownerStride(pc_.owners);
+      if (pc_.below.ownersValid && pc_.below.owners.size() == pc_.below.image.size()) {
+        pc_.below.ownersStore.shift(pc_.below.owners, kx, ky);
+        std::int32_t *owners = ownerTable(pc_.below.owners);
+        const qsizetype stride = ownerStride(pc_.below.owners);
         g.SetOwners(owners, stride);
         const QRegion gridAlone = p_.grid - d;
         below += rectsHolding(gridAlone, owners, stride, GdiCanvas::ownerUnknown);
@@ -826,39 +828,40 @@ PanGiveUp PanStages::shiftKeptImages() {
         // owners unknown around what it draws.
         backdropClip = boxesOwnedBy(left, owners, stride, GdiCanvas::ownerBackground);
       } else {
-        pc_.ownersValid = false;
+        pc_.below.dropOwners();
         if (!p_.ownedLines.empty())
           p_.settled = p_.ownedLines.region();
         below += p_.settled + p_.grid;
       }
       // Every shape in the view before the pan was looked at since the last full redraw.
-      if (!c_.drawShapesNear(g, below, 0, pc_.baseCount, &p_.from))
+      if (!c_.drawShapesNear(g, below, 0, pc_.below.count, &p_.from))
         return PanGiveUp::BelowTooCrowded; // the full redraw that follows makes the image anew
       if (!backdrop.isEmpty()) {
-        if (pc_.backdrop.size() != pc_.base.size() || pc_.backdrop.format() != pc_.base.format())
-          pc_.backdrop = QImage(pc_.base.size(), pc_.base.format());
+        if (pc_.backdrop.size() != pc_.below.image.size() ||
+            pc_.backdrop.format() != pc_.below.image.format())
+          pc_.backdrop = QImage(pc_.below.image.size(), pc_.below.image.format());
         {
           GdiCanvas aside(pc_.backdrop);
           drawBackgroundIn(c_, aside, backdropClip);
         }
-        copyPixels(pc_.base, pc_.backdrop, backdrop);
+        copyPixels(pc_.below.image, pc_.backdrop, backdrop);
         g.FillOwners(backdrop, GdiCanvas::ownerBackground); // again, after the shapes' boxes
       }
     } else {
-      pc_.baseValid = false;
+      pc_.below.drop();
       if (!p_.ownedLines.empty())
         p_.settled = p_.ownedLines.region(); // drawn anew in the back buffer
     }
   }
   d += p_.settled + p_.grid + p_.aboveBase;
-  if (pc_.labelledValid && pc_.labelSettings.view == p_.from &&
-      pc_.labelled.size() == c_.BackBuffer.size()) {
-    pc_.labelledStore.shift(pc_.labelled, kx, ky);
-    pc_.labelSettings.view = p_.to;
-    pc_.labelDamage = depthLabelScrollDamage(c_, pc_, p_.from, p_.to, kx, ky);
-    pc_.labelDamage += d;
+  if (pc_.labels.valid && pc_.labels.settings.view == p_.from &&
+      pc_.labels.image.size() == c_.BackBuffer.size()) {
+    pc_.labels.store.shift(pc_.labels.image, kx, ky);
+    pc_.labels.settings.view = p_.to;
+    pc_.labels.damage = depthLabelScrollDamage(c_, pc_, p_.from, p_.to, kx, ky);
+    pc_.labels.damage += d;
   } else {
-    pc_.labelledValid = false;
+    pc_.labels.drop();
   }
   // A shape may lie in two bands: each counts once.
   std::sort(p_.going.begin(), p_.going.end());
