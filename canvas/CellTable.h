@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace canvas {
+
 class CellTable {
 public:
   struct Key {
@@ -37,3 +39,5 @@ private:
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
 };
+
+} // namespace canvas

@@ -138,7 +138,7 @@ public:
   // do not meet it (callers test the bounds again). out is cleared first. Gives up once more
   // than `most` are found, returning false.
   bool ShapePositionsNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                          const BoundsFilter &filter = {},
+                          const canvas::BoundsFilter &filter = {},
                           std::size_t most = std::numeric_limits<std::size_t>::max()) const;
 
   // ---- Attributes of one shape (fixed defaults for a number without a shape)

@@ -311,7 +311,7 @@ constexpr int kScanBelow = 256;
 } // namespace
 
 bool ShapeList::scanNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                         const BoundsFilter &filter, std::size_t most) const {
+                         const canvas::BoundsFilter &filter, std::size_t most) const {
   constexpr std::size_t ahead = 8;
   const std::size_t n = slots_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -321,7 +321,7 @@ bool ShapeList::scanNear(double minX, double minY, double maxX, double maxY, std
     // Written so that bounds that are not numbers are listed rather than missed.
     if (!(s->MaxX < minX || s->MinX > maxX || s->MaxY < minY || s->MinY > maxY) &&
         filter(s->MinX, s->MinY, s->MaxX, s->MaxY,
-               filter ? boundsKind(*s) : BoundsFilter::anyShape)) {
+               filter ? canvas::boundsKind(*s) : canvas::BoundsFilter::anyShape)) {
       out.push_back(static_cast<int>(i));
       if (out.size() > most)
         return false;
@@ -385,7 +385,7 @@ bool ShapeList::coversMuch(double minX, double minY, double maxX, double maxY) c
 }
 
 bool ShapeList::positionsNear(double minX, double minY, double maxX, double maxY,
-                              std::vector<int> &out, const BoundsFilter &filter,
+                              std::vector<int> &out, const canvas::BoundsFilter &filter,
                               std::size_t most) const {
   out.clear();
   if (size() < kScanBelow || std::isnan(minX) || std::isnan(minY) || std::isnan(maxX) ||

@@ -140,7 +140,7 @@ public:
   // useful list: a caller that would not use a long list is spared the rest of the walk. Not to
   // be called from two threads at once.
   bool positionsNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                     const BoundsFilter &filter = {},
+                     const canvas::BoundsFilter &filter = {},
                      std::size_t most = std::numeric_limits<std::size_t>::max()) const;
 
   // How many shapes a look-up near any place of the drawing may test, being wider or taller than
@@ -195,7 +195,7 @@ private:
   // True when the rectangle covers a good share of where most shapes lie.
   bool coversMuch(double minX, double minY, double maxX, double maxY) const;
   bool scanNear(double minX, double minY, double maxX, double maxY, std::vector<int> &out,
-                const BoundsFilter &filter, std::size_t most) const;
+                const canvas::BoundsFilter &filter, std::size_t most) const;
   void syncCount() {
     if (countMirror_)
       *countMirror_ = size();
@@ -214,7 +214,7 @@ private:
   int *countMirror_;
   // The spatial index is built at the first query and again when the list has much outgrown
   // the cell size it was built for; until then the changes need not be filed.
-  mutable ShapeIndex spatial_;
+  mutable canvas::ShapeIndex spatial_;
   mutable bool spatialBuilt_ = false;
   mutable std::size_t spatialBuiltFor_ = 0;
   mutable std::vector<std::uint64_t> scratch_, sortSpare_;

@@ -18,7 +18,7 @@ std::int32_t DrawingModel::GetShapeAt(double x, double y) const {
 std::int32_t DrawingModel::ShapeHitTest(double x, double y) const { return GetShapeAt(x, y); }
 
 bool DrawingModel::ShapePositionsNear(double minX, double minY, double maxX, double maxY,
-                                      std::vector<int> &out, const BoundsFilter &filter,
+                                      std::vector<int> &out, const canvas::BoundsFilter &filter,
                                       std::size_t most) const {
   return Shapes.positionsNear(minX, minY, maxX, maxY, out, filter, most);
 }

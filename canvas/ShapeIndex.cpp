@@ -7,6 +7,8 @@
 #include <cmath>
 #include <typeinfo>
 
+namespace canvas {
+
 namespace {
 
 // Beyond this a coordinate does not fit a single-precision entry: such shapes go to the list
@@ -239,3 +241,5 @@ std::size_t ShapeIndex::entriesWiderThan(double extent) const {
       n += levels_[level].entries;
   return n;
 }
+
+} // namespace canvas

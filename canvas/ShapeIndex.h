@@ -11,6 +11,8 @@
 
 class TQShape;
 
+namespace canvas {
+
 // A further test of a shape's bounds that a look-up applies before it lists the shape: false
 // only when the shape is surely not wanted. A box it does not want holds nothing it wants, so a
 // look-up skips a cell whose shapes' bounds all lie in such a box. With no test every shape
@@ -123,3 +125,5 @@ private:
   CellKey lastCell_{0, 0, 0};
   std::int32_t lastCellId_ = -1;
 };
+
+} // namespace canvas

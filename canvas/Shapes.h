@@ -14,6 +14,7 @@
 
 namespace canvas {
 struct ViewMapping;
+class ShapeIndex;
 
 // A shape's kind: the code its ShapeType holds. The codes are the drawing file's, and the hosts'
 // events and GetShapeType hand them on as they stand; the drawing modes of TTarvikCanvas use the
@@ -166,7 +167,7 @@ protected:
 
 private:
   friend class ShapeList;
-  friend class ShapeIndex;
+  friend class canvas::ShapeIndex;
   // Kept by the list the shape lies in: its key in the drawing order (keys ascend with the
   // position), and the cell of the list's spatial index that holds its bounds with the place
   // of its entry there.

@@ -1,5 +1,9 @@
 // A TCanvas-like drawing surface over QPainter that keeps GDI's pixel rules, so shapes, overlays
-// and graphs land on the same pixels as they did on the original 96-dpi screen.
+// and graphs land on the same pixels as they did on the original 96-dpi screen. For the map's
+// partial redraws it also carries two things a plain canvas does not: the pixel owners (a table
+// that tells, for each pixel a shape puts down, which shape shows there: SetOwners), and
+// fill-once drawing over a FillOnceMask (shapes drawn from the topmost down, each pixel written
+// by the first shape that reaches it and closed to those below: SetFillOnce, MergeOnce).
 #pragma once
 
 #include "platform/ClipPieces.h"

@@ -8,6 +8,8 @@
 #include <random>
 #include <tuple>
 
+using canvas::CellTable;
+
 TEST(CellTable, FindsEveryCellFiledThroughGrowthAndNoOther) {
   CellTable table;
   std::map<std::tuple<long long, long long, int>, std::int32_t> filed;

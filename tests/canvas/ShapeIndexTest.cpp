@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+using canvas::BoundsFilter;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
