@@ -14,11 +14,13 @@
 // x (1) or y (2), back and forth; pan_vs_full is the pan's median over that of the full
 // redraws made before and between its pans (one after every eight), at 200k, 500k and 1M
 // shapes; full_redraws is the share of pans drawn whole, and gave_up_<reason> the share each
-// reason of the scroll cache (canvas/PanGiveUp.h) sent to a full redraw. View 4 is TarvikDrawingMaker's drawing of short shapes and texts,
-// 11 km across both ways, so that on the wider than tall client its pixels are not square
-// either. View 5 is the stored view over the drawing maker's crossing lines: an eighth of the
-// shapes are 6 km lines through the view, the rest shapes of every kind over a 5.2 km square.
+// reason of the scroll cache (canvas/PanGiveUp.h) sent to a full redraw. View 4 is
+// TarvikDrawingMaker's drawing of short shapes and texts, 11 km across both ways, so that on the
+// wider than tall client its pixels are not square either. View 5 is the stored view over the
+// drawing maker's crossing lines: an eighth of the shapes are 6 km lines through the view, the rest
+// shapes of every kind over a 5.2 km square.
 #include "BenchSupport.h"
+#include "canvas/PanGiveUp.h"
 #include "canvas/TarvikCanvas.h"
 #include "navigator/CreateNavigatorWindows.h"
 #include "navigator/acquisition/SurveyDay.h"
@@ -334,7 +336,9 @@ void BM_MapPan(benchmark::State &state) {
   const double py = (c.WorldTop - c.WorldBottom) / std::max(c.height(), 1);
   std::vector<double> times, fulls;
   const std::uint64_t redrawsBefore = c.fullRedrawCount();
-  const canvas::PanGiveUpCounts gaveUpBefore = c.panGiveUps();
+  canvas::PanGiveUpCounts gaveUpBefore{};
+  for (std::size_t k = 0; k < canvas::panGiveUpCount; ++k)
+    gaveUpBefore[k] = c.panGiveUps(static_cast<canvas::PanGiveUp>(k));
   int sign = 1;
   std::size_t forced = 0;
   const auto fullRedraw = [&] {
@@ -369,11 +373,12 @@ void BM_MapPan(benchmark::State &state) {
   if (const double full = median(fulls); mode != 0 && full > 0)
     state.counters["pan_vs_full"] = paint / full;
   // How often each reason sent a pan to a full redraw, per paint (only the reasons that did).
-  for (std::size_t k = 1; k < canvas::panGiveUpCount; ++k)
-    if (const std::uint64_t n = c.panGiveUps()[k] - gaveUpBefore[k]; n > 0)
-      state.counters[std::string("gave_up_") +
-                     canvas::panGiveUpName(static_cast<canvas::PanGiveUp>(k))] =
+  for (std::size_t k = 1; k < canvas::panGiveUpCount; ++k) {
+    const auto why = static_cast<canvas::PanGiveUp>(k);
+    if (const std::uint64_t n = c.panGiveUps(why) - gaveUpBefore[k]; n > 0)
+      state.counters[std::string("gave_up_") + canvas::panGiveUpName(why)] =
           static_cast<double>(n) / std::max<double>(times.size(), 1);
+  }
 }
 // Grouped by drawing, so each is built once.
 void pans(benchmark::internal::Benchmark *b) {

@@ -10,6 +10,7 @@
 #include "canvas/PaintPasses.h"
 #include "canvas/PaintSupport.h"
 #include "canvas/PainterOutlines.h"
+#include "canvas/PanGiveUp.h"
 #include "canvas/PanThinning.h"
 #include "canvas/SegmentClip.h"
 #include "canvas/TarvikCanvas.h"

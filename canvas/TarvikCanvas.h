@@ -5,7 +5,6 @@
 
 #include "canvas/DrawingModel.h"
 #include "canvas/Layers.h"
-#include "canvas/PanGiveUp.h"
 #include "canvas/Shapes.h"
 #include "platform/Color.h"
 #include "platform/GdiCanvas.h"
@@ -30,6 +29,12 @@ namespace canvas {
 struct PaintCache;
 class PanStages;
 struct ViewFrame;
+enum class PanGiveUp; // canvas/PanGiveUp.h
+// The paint cache is made and freed with the painting code, which alone knows it whole.
+PaintCache *newPaintCache();
+struct PaintCacheDeleter {
+  void operator()(PaintCache *cache) const;
+};
 } // namespace canvas
 
 // Published event types; Sender is the canvas.
@@ -183,7 +188,7 @@ public:
   int shapesDrawnCount() const;
   // How many paints after pans by whole pixels redrew the whole back buffer, by the reason the
   // scroll or the paint gave for it, since the canvas was made.
-  const canvas::PanGiveUpCounts &panGiveUps() const;
+  std::uint64_t panGiveUps(canvas::PanGiveUp why) const;
   // From how many shapes listed near a partial redraw they are drawn from the topmost down
   // (tests lower it to see that way drawn everywhere).
   void setTopDownFrom(std::size_t shapes);
@@ -290,7 +295,7 @@ private:
   // Asks for a repaint of the pixels that lie within the client.
   void invalidatePixels(const QRect &pixels);
 
-  std::unique_ptr<canvas::PaintCache> paintCache_;
+  std::unique_ptr<canvas::PaintCache, canvas::PaintCacheDeleter> paintCache_;
 
   // A left press waits for its release to count as a click (the press of a double click does
   // not).
