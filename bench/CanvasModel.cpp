@@ -2,7 +2,7 @@
 // from the peak resident size), finding shapes by number, fitting the view and the hit search.
 #include "BenchSupport.h"
 #include "SurveyDrawing.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

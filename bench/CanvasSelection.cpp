@@ -1,7 +1,7 @@
 // Clearing a layer, deleting a large selection and selecting by polygon on a drawing of 100,000
 // shapes.
 #include "BenchSupport.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,10 +2,10 @@
 // file size, and the peak memory each adds, beside the reader's estimate of it), loading a
 // million bare points, the shapes that cost the most for their text, and refusing a small file
 // of five million of them, which asks more than a drawing may take.
-#include "canvas/DrawingFile.h"
+#include "canvas/file/DrawingFile.h"
 #include "BenchSupport.h"
 #include "SurveyDrawing.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "support/TinyRecordDrawing.h"
 
 #include <QString>

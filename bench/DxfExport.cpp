@@ -2,7 +2,7 @@
 // second), and the same text built in memory, so the file system's share shows.
 #include "BenchSupport.h"
 #include "SurveyDrawing.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/DxfWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // layers and 100 blocks referenced 1,000 times each (time and the peak memory the import adds),
 // and GDAL's ogr2ogr turning the same file into GeoJSON in the same run for comparison.
 #include "BenchSupport.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/DxfReader.h"
 
 #include <QString>

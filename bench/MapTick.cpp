@@ -14,14 +14,14 @@
 // x (1) or y (2), back and forth; pan_vs_full is the pan's median over that of the full
 // redraws made before and between its pans (one after every eight), at 200k, 500k and 1M
 // shapes; full_redraws is the share of pans drawn whole, and gave_up_<reason> the share each
-// reason of the scroll cache (canvas/PanGiveUp.h) sent to a full redraw. View 4 is
+// reason of the scroll cache (canvas/paint/PanGiveUp.h) sent to a full redraw. View 4 is
 // TarvikDrawingMaker's drawing of short shapes and texts, 11 km across both ways, so that on the
 // wider than tall client its pixels are not square either. View 5 is the stored view over the
 // drawing maker's crossing lines: an eighth of the shapes are 6 km lines through the view, the rest
 // shapes of every kind over a 5.2 km square.
 #include "BenchSupport.h"
-#include "canvas/PanGiveUp.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/paint/PanGiveUp.h"
 #include "navigator/CreateNavigatorWindows.h"
 #include "navigator/acquisition/SurveyDay.h"
 #include "navigator/mainwindow/MainWindow.h"

@@ -3,7 +3,7 @@
 // projected grid of about 10 x 10 km.
 #pragma once
 
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // (squares) and as scattered soundings (points), with the peak memory each import adds; and the
 // reading alone.
 #include "BenchSupport.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/XyzReader.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The canvas control: construction, repaint requests, the inert operations, abandoning an
 // interactive drawing, and the Qt glue that hands resize notifications to the painting code (the
-// paint event is the painting code's own, canvas/Painting.cpp).
+// paint event is the painting code's own, canvas/paint/Painting.cpp).
 #include "canvas/TarvikCanvas.h"
 #include "platform/Dialogs.h"
 

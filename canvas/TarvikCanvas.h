@@ -3,9 +3,9 @@
 // from; this class adds the widget, the back buffer, painting, overlays, input and events.
 #pragma once
 
-#include "canvas/DrawingModel.h"
-#include "canvas/Layers.h"
-#include "canvas/Shapes.h"
+#include "canvas/model/DrawingModel.h"
+#include "canvas/model/Layers.h"
+#include "canvas/model/Shapes.h"
 #include "platform/Color.h"
 #include "platform/GdiCanvas.h"
 
@@ -29,7 +29,7 @@ namespace canvas {
 struct PaintCache;
 class PanStages;
 struct ViewFrame;
-enum class PanGiveUp; // canvas/PanGiveUp.h
+enum class PanGiveUp; // canvas/paint/PanGiveUp.h
 // The paint cache is made and freed with the painting code, which alone knows it whole.
 PaintCache *newPaintCache();
 struct PaintCacheDeleter {
@@ -179,7 +179,7 @@ public:
   int ViewDialogShow(int, std::int32_t);
   void AboutBox();
 
-  // ---- Painting (canvas/Painting.cpp)
+  // ---- Painting (canvas/paint/Painting.cpp)
   void Paint();
   // How many paints redrew the whole back buffer since the canvas was made.
   std::uint64_t fullRedrawCount() const;
@@ -197,7 +197,7 @@ public:
   void DrawGrid();
   void DrawRubberBand(platform::GdiCanvas &Canvas);
 
-  // ---- Overlays (canvas/Overlays.cpp)
+  // ---- Overlays (canvas/paint/Overlays.cpp)
   void StartDistanceMeasure(double x, double y);
   void UpdateDistanceMeasure(double x, double y, double distance, double angle);
   void EndDistanceMeasure();

@@ -1,8 +1,8 @@
 #include "editor/PlanSoundings.h"
 
-#include "canvas/PaintTextBoxes.h"
-#include "canvas/Shapes.h"
-#include "canvas/WorldView.h"
+#include "canvas/model/Shapes.h"
+#include "canvas/model/WorldView.h"
+#include "canvas/paint/PaintTextBoxes.h"
 #include "editor/DirectLines.h"
 #include "platform/Convert.h"
 #include "platform/GdiCanvas.h"

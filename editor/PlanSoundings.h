@@ -9,7 +9,7 @@
 // track leaves the boxes kept clear as it finds them.
 #pragma once
 
-#include "canvas/WorldView.h"
+#include "canvas/model/WorldView.h"
 #include "editor/ChangedRange.h"
 #include "editor/Soundings.h"
 #include "platform/Color.h"

@@ -1,7 +1,7 @@
 #include "editor/PlanViewWindow.h"
 
-#include "canvas/PaintSupport.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/paint/PaintSupport.h"
 #include "editor/EditorWindows.h"
 #include "editor/ProfileEditorWindow.h"
 #include "platform/Abort.h"

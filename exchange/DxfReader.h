@@ -3,7 +3,7 @@
 // TTarvikCanvas::DXFLoad adds the messages and the repaint.
 #pragma once
 
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <QString>
 #include <cstddef>

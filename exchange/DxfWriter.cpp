@@ -1,8 +1,8 @@
 // The R12 DXF export and TTarvikCanvas::DXFSave.
 #include "exchange/DxfWriter.h"
 
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/DxfCodePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"

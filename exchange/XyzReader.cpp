@@ -1,8 +1,8 @@
 // The XYZ point import and TTarvikCanvas::XYZLoad.
 #include "exchange/XyzReader.h"
 
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"

@@ -4,8 +4,8 @@
 // with a record must load the same plain and compressed. The bytes are compressed once: the
 // saved text opens again as plain text, since decompressing a compressed text is checked to
 // give it back.
-#include "canvas/DrawingFile.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/file/DrawingFile.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <cstddef>
 #include <cstdint>

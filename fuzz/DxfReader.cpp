@@ -2,7 +2,7 @@
 // file must leave it exactly as it was; an imported one adds exactly the shapes it counts, each
 // on a layer that exists, with the whole import held to its memory budget.
 #include "exchange/DxfReader.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/DxfReaderSupport.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // finite, every shape must sit where its point is, a refused file must leave the drawing as it
 // was, and the drawing must still export as DXF without a non-finite value.
 #include "exchange/XyzReader.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/DxfWriter.h"
 
 #include <cmath>

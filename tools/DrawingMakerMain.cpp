@@ -1,7 +1,7 @@
 // TarvikDrawingMaker: writes a drawing of many shapes around a survey area, for loading the
 // navigation program with a large drawing while TarvikSensorSim sails through it. The shapes go
 // on layers of their own, which none of the program's clearing commands empties.
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "platform/Paths.h"
 #include "tools/ScatteredDrawing.h"
 

@@ -1,7 +1,7 @@
 #include "tools/ScatteredDrawing.h"
 
-#include "canvas/DrawingModel.h"
-#include "canvas/Shapes.h"
+#include "canvas/model/DrawingModel.h"
+#include "canvas/model/Shapes.h"
 
 #include <QString>
 #include <cmath>

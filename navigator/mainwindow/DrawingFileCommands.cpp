@@ -1,6 +1,6 @@
 // TFNav: the drawing-file commands of the File and Help menus.
-#include "canvas/DrawingFile.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/file/DrawingFile.h"
 #include "navigator/acquisition/SurveyDay.h"
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/mainwindow/UnsavedOnExit.h"

@@ -1,9 +1,9 @@
 // TFNav's construction, creation handler, show and close, and the fixed layers.
 #include "navigator/mainwindow/MainWindow.h"
 
-#include "canvas/DrawingFile.h"
-#include "canvas/InputKeys.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/file/DrawingFile.h"
+#include "canvas/input/InputKeys.h"
 #include "navigator/acquisition/SurveyDay.h"
 #include "navigator/corrections/NtripSettingsWindow.h"
 #include "navigator/mainwindow/UnsavedOnExit.h"

@@ -3,8 +3,8 @@
 // the depth and speed boxes and the latency figures.
 #include "navigator/mainwindow/MapTimer.h"
 
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/settings/NavigationSettingsWindow.h"
 #include "navigator/settings/SensorSettingsWindow.h"

@@ -2,7 +2,7 @@
 // route on both sides. Plain geometry, no widgets, so the window only draws what this returns.
 #pragma once
 
-#include "canvas/Shapes.h"
+#include "canvas/model/Shapes.h"
 
 #include <QString>
 

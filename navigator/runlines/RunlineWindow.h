@@ -1,7 +1,7 @@
 // The run-line window: survey lines across or along a route drawn on the plan view.
 #pragma once
 
-#include "canvas/Shapes.h"
+#include "canvas/model/Shapes.h"
 #include "navigator/NavigatorWindows.h"
 #include "navigator/runlines/RunlineModel.h"
 

@@ -1,6 +1,6 @@
 // The index's table of cells: every cell filed is found again under its own numbers and level
 // through any number of growths, and no other is.
-#include "canvas/CellTable.h"
+#include "canvas/model/CellTable.h"
 
 #include <gtest/gtest.h>
 

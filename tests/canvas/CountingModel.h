@@ -2,7 +2,7 @@
 // which operations ask for one, and the numbers of the shapes flagged as selected.
 #pragma once
 
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <cstdint>
 #include <vector>

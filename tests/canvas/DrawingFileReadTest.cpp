@@ -2,7 +2,7 @@
 // modes, plain and CR LF texts, and a round trip of every kind of shape.
 #include "CountingModel.h"
 #include "DrawingFileTestSupport.h"
-#include "canvas/DrawingFile.h"
+#include "canvas/file/DrawingFile.h"
 #include "support/TestSupport.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 // fingerprint of everything a load may change.
 #pragma once
 
-#include "canvas/DrawingFile.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/file/DrawingFile.h"
+#include "canvas/model/DrawingModel.h"
 #include "platform/Time.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // report, double clicks on the view, the Delete and Escape keys and the screen cursor, driven by
 // real Qt events.
 #include "InputTestSupport.h"
-#include "canvas/InputKeys.h"
+#include "canvas/input/InputKeys.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

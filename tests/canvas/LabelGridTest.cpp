@@ -1,6 +1,6 @@
 // Finding labels by where they lie: every label within a rectangle is found, in the order of
 // the list, however the list grew since it was indexed.
-#include "canvas/LabelGrid.h"
+#include "canvas/paint/LabelGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Layers (open, find, attributes, selection by layer, moving shapes) and the font table.
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <gtest/gtest.h>
 

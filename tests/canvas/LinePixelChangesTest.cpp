@@ -1,6 +1,6 @@
 // The pixels a pan changes along a thin line, against the line drawn by the platform's writer
 // before the pan (moved with the picture) and after it.
-#include "canvas/LinePixelChanges.h"
+#include "canvas/scroll/LinePixelChanges.h"
 #include "platform/GdiCanvas.h"
 
 #include <QImage>

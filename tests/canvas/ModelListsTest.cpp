@@ -1,6 +1,6 @@
 // The owning lists: after any sequence of changes, lookups answer exactly what a scan from the
 // first entry answers, and the mirrored count follows the list.
-#include "canvas/ModelLists.h"
+#include "canvas/model/ModelLists.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,7 +1,7 @@
 // Random sequences of model operations with extreme arguments (NaN, infinities, huge values, the
 // ends of the int range), run under the sanitizers: no crash, no undefined behaviour, and the
 // model's invariants hold after every step.
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

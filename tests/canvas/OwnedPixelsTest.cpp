@@ -1,6 +1,6 @@
 // Picking a region's pixels by the owners of the kept image: each pixel read once, the region
 // given back in a form a region keeps (bands of rows, rectangles apart).
-#include "canvas/OwnedPixels.h"
+#include "canvas/scroll/OwnedPixels.h"
 
 #include <QRect>
 #include <QRegion>

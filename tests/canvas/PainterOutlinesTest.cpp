@@ -2,9 +2,9 @@
 // one-pixel pen must lie in the rectangles addPainterOutline gives, whatever the size, inside
 // the client or cut by its edges (scrolls and the owners of the pixels rely on nothing lying
 // beyond them).
-#include "canvas/PainterOutlines.h"
+#include "canvas/paint/PainterOutlines.h"
 #include "PaintingTestSupport.h"
-#include "canvas/Shapes.h"
+#include "canvas/model/Shapes.h"
 
 #include <QImage>
 #include <QRegion>

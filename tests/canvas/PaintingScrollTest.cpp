@@ -2,7 +2,7 @@
 // changed: after every pan the control must show exactly the pixels of a canvas built the same
 // way whose back buffer is redrawn whole at every paint.
 #include "PaintingTestSupport.h"
-#include "canvas/PaintSupport.h"
+#include "canvas/paint/PaintSupport.h"
 
 #include <QRegion>
 #include <algorithm>

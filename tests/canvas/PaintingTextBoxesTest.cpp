@@ -1,5 +1,5 @@
 // The claimed text boxes answer as a comparison with every claimed box would.
-#include "canvas/PaintTextBoxes.h"
+#include "canvas/paint/PaintTextBoxes.h"
 
 #include <gtest/gtest.h>
 #include <random>

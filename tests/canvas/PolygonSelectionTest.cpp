@@ -1,8 +1,8 @@
 // Reading back the route and selection polygon, the point-in-polygon rule and the selections
 // by polygon and by layer.
 #include "CountingModel.h"
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <functional>
 #include <gtest/gtest.h>

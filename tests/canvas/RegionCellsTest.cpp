@@ -1,6 +1,6 @@
 // The reach of a damaged region, as the partial redraw tests shapes against it: never a shape
 // whose pixels come within the pad of the region left out, and shapes well beyond it left out.
-#include "canvas/RegionCells.h"
+#include "canvas/paint/RegionCells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A picture moved by shifting its view over a larger buffer shows what moving its pixels shows,
 // through many moves that now and then run out of room, and whatever a copy of it did.
-#include "canvas/ScrollingImage.h"
+#include "canvas/paint/ScrollingImage.h"
 
 #include <gtest/gtest.h>
 

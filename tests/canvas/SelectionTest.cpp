@@ -1,8 +1,8 @@
 // Selection, deletion and drawing order of the drawing model, and abandoning an interactive
 // drawing on the control.
 #include "CountingModel.h"
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <QGuiApplication>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Creating shapes, numbering them, finding and hit-testing them, and the per-shape attribute,
 // transform and point operations.
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <gtest/gtest.h>
 #include <limits>

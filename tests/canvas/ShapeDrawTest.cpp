@@ -1,7 +1,7 @@
 // Shapes drawn into small images, checked pixel by pixel. The view maps world units one to one
 // onto pixels, with y upwards: pixel (px, py) shows the world point (px, H - py).
 #include "PaintingTestSupport.h"
-#include "canvas/Shapes.h"
+#include "canvas/model/Shapes.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

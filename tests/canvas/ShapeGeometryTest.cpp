@@ -1,5 +1,5 @@
 // Shape geometry: bounds, hit tests with their tolerance, transforms and polyline points.
-#include "canvas/Shapes.h"
+#include "canvas/model/Shapes.h"
 
 #include <cmath>
 #include <functional>

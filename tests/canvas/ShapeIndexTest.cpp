@@ -1,6 +1,6 @@
 // Finding the shapes near a rectangle, the per-layer counts and the per-layer walks: after any
 // sequence of the model's operations they answer what a scan of the whole drawing answers.
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <gtest/gtest.h>
 

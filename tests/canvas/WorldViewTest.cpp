@@ -1,7 +1,7 @@
 // World window of the drawing: conversions and their truncation, zoom, fit to the drawing,
 // background and contrast colour, and the guards against degenerate and non-finite views.
-#include "canvas/WorldView.h"
-#include "canvas/DrawingModel.h"
+#include "canvas/model/WorldView.h"
+#include "canvas/model/DrawingModel.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

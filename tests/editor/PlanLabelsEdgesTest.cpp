@@ -4,7 +4,7 @@
 // that delete soundings and bring them back.
 #include "PlanPicture.h"
 
-#include "canvas/WorldView.h"
+#include "canvas/model/WorldView.h"
 #include "editor/PlanSoundings.h"
 
 #include <algorithm>

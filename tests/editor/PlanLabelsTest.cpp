@@ -4,9 +4,9 @@
 #include "EditorTestSupport.h"
 #include "PlanPicture.h"
 
-#include "canvas/PaintSupport.h"
 #include "canvas/TarvikCanvas.h"
-#include "canvas/WorldView.h"
+#include "canvas/model/WorldView.h"
+#include "canvas/paint/PaintSupport.h"
 #include "editor/PlanSoundings.h"
 
 #include <algorithm>

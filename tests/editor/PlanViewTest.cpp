@@ -6,7 +6,7 @@
 #include "PlanPicture.h"
 
 #include "canvas/TarvikCanvas.h"
-#include "canvas/WorldView.h"
+#include "canvas/model/WorldView.h"
 #include "editor/PlanSoundings.h"
 
 #include <QMouseEvent>

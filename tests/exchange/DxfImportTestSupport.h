@@ -2,7 +2,7 @@
 // the canvas command, and typed access to the shapes that came out.
 #pragma once
 
-#include "canvas/DrawingModel.h"
+#include "canvas/model/DrawingModel.h"
 #include "exchange/DxfReader.h"
 
 #include <QString>

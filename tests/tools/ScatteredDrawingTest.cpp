@@ -1,9 +1,9 @@
 // The drawing maker's drawings: the shapes asked for, all within the area, the same every time,
 // and a file the drawing reader takes back whole.
 #include "tools/ScatteredDrawing.h"
-#include "canvas/DrawingModel.h"
-#include "canvas/Layers.h"
-#include "canvas/Shapes.h"
+#include "canvas/model/DrawingModel.h"
+#include "canvas/model/Layers.h"
+#include "canvas/model/Shapes.h"
 
 #include <QTemporaryDir>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The main window's set-up, its show (fixed layers, the last drawing, the view) and its close.
 #include "navigator/NavigatorFixture.h"
 
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/settings/NavigationSettingsWindow.h"
 #include "navigator/settings/SensorSettingsWindow.h"

@@ -3,8 +3,8 @@
 // and the navigation settings and vessel shape windows that feed it.
 #include "navigator/NavigatorFixture.h"
 
-#include "canvas/DrawingModel.h"
 #include "canvas/TarvikCanvas.h"
+#include "canvas/model/DrawingModel.h"
 #include "navigator/mainwindow/MainWindow.h"
 #include "navigator/mainwindow/MapTimer.h"
 #include "navigator/settings/NavigationSettingsWindow.h"
