@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -84,23 +85,52 @@ public:
       joins_ = joins_ && inner && runOf(r.dy) == &r && inner->dx <= r.dx &&
                r.dx + r.length <= inner->dx + inner->length;
     }
+    for (const Run &r : runs_) {
+      byDy_[static_cast<std::size_t>(r.dy + reach)] = r;
+      dyMin_ = std::min(dyMin_, r.dy);
+      dyMax_ = std::max(dyMax_, r.dy);
+    }
   }
-  // True when the marks at rows y0..y1 of one column are together the marks at y0 and y1 and
-  // the middle row's run on every row between: columnOfMarks then puts them down.
+  // True when marks at rows of one column join as columnOfMarks puts them down: one colour,
+  // one run a row, each row's run inside the one of the row nearer the middle.
   bool joinsInColumns() const { return joins_; }
-  void columnOfMarks(QImage &image, int x, int y0, int y1) const {
-    stamp(image, x, y0);
-    if (y1 != y0)
-      stamp(image, x, y1);
+  // The marks at every row y0..y1 of column x whose flag is set (row y's flag at
+  // flags[y - y0]), put down together: a row of the image is covered by the runs of the marks
+  // nearest it above and below (a mark further away puts a run inside those there, or none).
+  // Two writes a row where stamping each mark takes one a row of each.
+  void columnOfMarks(QImage &image, int x, const std::uint8_t *flags, int y0, int y1) const {
     const int w = image.width(), h = image.height();
-    const int left = std::max(x + centre_.dx, 0);
-    const int right = std::min(x + centre_.dx + centre_.length, w);
-    if (left >= right)
-      return;
     QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
     const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    for (int y = std::max(y0 + 1, 0); y <= std::min(y1 - 1, h - 1); ++y)
-      std::fill(bits + y * stride + left, bits + y * stride + right, centre_.color);
+    auto put = [&](QRgb *row, int dy) {
+      const Run &r = byDy_[static_cast<std::size_t>(dy + reach)];
+      const int left = std::max(x + r.dx, 0), right = std::min(x + r.dx + r.length, w);
+      for (int px = left; px < right; ++px)
+        row[px] = r.color;
+    };
+    auto flagged = [&](int y) { return flags[y - y0] != 0; };
+    int below = std::numeric_limits<int>::min() / 2; // the nearest flagged row at or above y
+    int above = y0;                                  // the nearest flagged row after y
+    while (above <= y1 && !flagged(above))
+      ++above;
+    const int last = std::min(y1 + dyMax_, h - 1);
+    // Rows above the image are walked as well: a mark there may reach into it.
+    for (int y = y0 + dyMin_; y <= last; ++y) {
+      if (y >= y0 && y <= y1 && flagged(y))
+        below = y;
+      if (above <= y) {
+        above = y + 1;
+        while (above <= y1 && !flagged(above))
+          ++above;
+      }
+      if (y < 0)
+        continue;
+      QRgb *row = bits + y * stride;
+      if (y - below <= dyMax_)
+        put(row, y - below);
+      if (above <= y1 && y - above >= dyMin_ && y != below)
+        put(row, y - above);
+    }
   }
   // A mark reaching past the image puts down the pixels within it, as drawing it does (the
   // profile's canvas is never clipped); false when it lies wholly outside.
@@ -148,6 +178,8 @@ private:
   std::vector<Run> runs_;
   Run centre_{};
   bool joins_ = false;
+  std::array<Run, 2 * reach + 1> byDy_{}; // the run of each row of a joining mark
+  int dyMin_ = 0, dyMax_ = 0;             // its first and last rows
 };
 
 } // namespace
@@ -424,24 +456,21 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
     seen[row] |= kind;
     return true;
   };
-  // Discs following one another in a column are put down together: as runs of rows, each
-  // the discs at its ends and the middle row's run between (the same pixels, as all of them
-  // are one colour). Any other mark first puts down the discs before it.
-  std::vector<int> discRows;
+  // The discs of a column are put down together (the same pixels, as all of them are one
+  // colour); any other mark first puts down the discs before it. The rows waiting are flags on
+  // the column's rows (a disc drawn is within 8 rows of the image).
+  std::vector<std::uint8_t> discRows(static_cast<std::size_t>(std::max(H, 0)) + 17);
+  int discFirst = std::numeric_limits<int>::max(), discLast = std::numeric_limits<int>::min();
   int discX = 0;
   auto putDiscs = [&] {
-    if (discRows.empty())
+    if (discFirst > discLast)
       return;
     setDiscPen(c);
-    std::sort(discRows.begin(), discRows.end());
-    for (std::size_t k = 0; k < discRows.size();) {
-      std::size_t e = k;
-      while (e + 1 < discRows.size() && discRows[e + 1] == discRows[e] + 1)
-        ++e;
-      discStamp->columnOfMarks(*target, discX, discRows[k], discRows[e]);
-      k = e + 1;
-    }
-    discRows.clear();
+    std::uint8_t *flags = discRows.data() + (discFirst + 8);
+    discStamp->columnOfMarks(*target, discX, flags, discFirst, discLast);
+    std::fill(flags, flags + (discLast - discFirst + 1), 0);
+    discFirst = std::numeric_limits<int>::max();
+    discLast = std::numeric_limits<int>::min();
   };
   auto discMark = [&](int x, int y) {
     if (target) {
@@ -453,7 +482,9 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
         if (x != discX)
           putDiscs();
         discX = x;
-        discRows.push_back(y);
+        discRows[static_cast<std::size_t>(y + 8)] = 1;
+        discFirst = std::min(discFirst, y);
+        discLast = std::max(discLast, y);
         return;
       }
     }

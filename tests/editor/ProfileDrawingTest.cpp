@@ -537,3 +537,119 @@ TEST(ProfileDrawing, SparseMarksArePixelForPixelTheDrawnOnes) {
 }
 
 } // namespace
+
+namespace {
+
+// The dense profile as a table of cases against a reference put together one mark at a time:
+// the same points drawn densely with no mark but the lone dots (their segments), then each
+// point's disc, cross and dot in list order, a mark of a kind already drawn at its pixel left
+// out. Discs overlap each other, crosses and segments; some share their colour with the
+// crosses; the view runs past the list's ends and the marks past the image's edges.
+TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
+  const int W = 240, H = 160;
+  struct Case {
+    const char *name;
+    int count;                    // soundings in the list
+    int perColumn;                // soundings a pixel column
+    int firstIndex;               // the first column's sounding (negative: the view starts before)
+    int selectEvery, deleteEvery; // 0: none
+    double slope, noise;          // heights: a slope, a sine and a saw of this height
+    double top, bottom;           // the vertical window
+    TColor selectedColor;
+    bool showDeleted, blocks;
+    bool edges = false; // heights about the image's top and bottom rows, alternately
+  };
+  const Case cases[] = {
+      {"every point selected, heights past both edges", 24000, 100, 0, 1, 0, 0.0004, 1.5, 4, -4,
+       clBlue, true, true},
+      {"every third selected among live neighbours", 24000, 100, 0, 3, 0, 0.0001, 2, 5, -5, clRed,
+       true, true},
+      {"selected and deleted points, discs as red as the crosses", 30000, 120, 0, 2, 5, 0.0002, 3,
+       6, -6, clRed, true, true},
+      {"deleted points hidden, blue discs", 30000, 120, 0, 2, 5, 0.0002, 3, 6, -6, clBlue, false,
+       false},
+      {"the view starting before the list and ending past it", 12000, 90, -1, 1, 11, 0.001, 1, 8,
+       -8, clBlue, true, true},
+      {"rows about the top and bottom edges", 20000, 80, 300, 1, 13, 0, 0.1, 1, -3, clBlue, true,
+       true, true},
+      {"a thousand points a column on a few rows", 200000, 1000, 0, 1, 0, 0, 0.3, 2, -2, clLime,
+       true, true},
+      {"two points a column", 600, 2, 0, 4, 7, 0.01, 2, 5, -5, clBlue, true, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    // The heights at the image's first row and one past its last.
+    const double perRow = (k.top - k.bottom) / (H - 40);
+    const double atTop = k.bottom + H * perRow, atBottom = k.bottom;
+    SoundingList points;
+    for (int i = 0; i < k.count; ++i) {
+      double z =
+          k.slope * (i - k.count / 2) + std::sin(i * 0.013) * k.noise + (i % 17) * k.noise * 0.05;
+      if (k.edges)
+        z += i % 2 ? atTop : atBottom;
+      const bool selected = k.selectEvery && i % k.selectEvery == 0;
+      const bool deleted = k.deleteEvery && (i / 3) % k.deleteEvery == 0;
+      points.push_back({double(i), 0, z, std::uint8_t(selected), 0, std::uint8_t(deleted)});
+    }
+    strCursor cursor;
+    clGraph g;
+    g.selectedColor = k.selectedColor;
+    g.pixelsPerPoint = 1.0 / k.perColumn;
+    g.firstIndex = k.firstIndex;
+    auto draw = [&](Surface &s, const SoundingList &list, bool showDeleted) {
+      ProfileBlocks blocks;
+      blocks.build(list);
+      ProfileImage img = s.profile(list, cursor);
+      img.showDeleted = showDeleted;
+      if (k.blocks)
+        img.blocks = &blocks;
+      g.updateScales(img);
+      g.top = k.top;
+      g.bottom = k.bottom;
+      g.updateScales(img);
+      g.drawPoints(img);
+      return img.lineThickness;
+    };
+    Surface dense(W, H), reference(W, H);
+    draw(dense, points, k.showDeleted);
+    SoundingList unmarked = points;
+    for (strPoint &p : unmarked)
+      p.selected = 0;
+    const int thickness = draw(reference, unmarked, false);
+    platform::GdiCanvas &r = reference.canvas;
+    std::set<std::tuple<int, int, int>> drawn;
+    const int count = static_cast<int>(points.size());
+    // The columns drawn: as many as the list has soundings, from the first.
+    for (int c = 0; c < std::min(g.visibleCount, count); ++c) {
+      const int i = g.firstIndex + c;
+      if (i < 0 || i >= count)
+        continue;
+      const strPoint &p = points[static_cast<std::size_t>(i)];
+      const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(p.Z, H);
+      if (y < -8 || y > H + 8)
+        continue;
+      const int row = std::clamp(y, 0, H);
+      if (p.selected && drawn.insert({x, row, 1}).second)
+        discOneByOne(r, g, x, y);
+      if (p.deleted && k.showDeleted && drawn.insert({x, row, 2}).second)
+        crossOneByOne(r, x, y);
+      const bool lone =
+          i > 0 && i + 1 < count && points[i - 1].deleted && points[i + 1].deleted && !p.deleted;
+      if (lone && drawn.insert({x, row, 4}).second) {
+        r.Pen.Color = g.lineColor;
+        r.Pen.Width = thickness;
+        r.Rectangle(x - 1, y - 1, x + 1, y + 1);
+      }
+    }
+    int differ = 0, discPixels = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        differ += dense.at(x, y) != reference.at(x, y);
+        discPixels += reference.at(x, y) == g.selectedColor;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(discPixels, 50);
+  }
+}
+
+} // namespace
