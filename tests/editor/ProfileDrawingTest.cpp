@@ -343,6 +343,36 @@ void crossOneByOne(platform::GdiCanvas &r, int x, int y) {
   r.LineTo(x + 3, y - 3);
 }
 
+// The marks of the points in columns 0..columns-1 from g.firstIndex, in order, a mark of a kind
+// already drawn at its pixel (its row kept within the image) left out: the discs of selected
+// points, the crosses of deleted ones when shown, the dots of live points between deleted ones.
+void marksOneByOne(platform::GdiCanvas &r, const clGraph &g, const SoundingList &points,
+                   int columns, bool showDeleted, int thickness, int H) {
+  std::set<std::tuple<int, int, int>> drawn;
+  const int count = static_cast<int>(points.size());
+  for (int c = 0; c < columns; ++c) {
+    const int i = g.firstIndex + c;
+    if (i < 0 || i >= count)
+      continue;
+    const strPoint &p = points[static_cast<std::size_t>(i)];
+    const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(p.Z, H);
+    if (y < -8 || y > H + 8)
+      continue;
+    const int row = std::clamp(y, 0, H);
+    if (p.selected && drawn.insert({x, row, 1}).second)
+      discOneByOne(r, g, x, y);
+    if (p.deleted && showDeleted && drawn.insert({x, row, 2}).second)
+      crossOneByOne(r, x, y);
+    const bool lone =
+        i > 0 && i + 1 < count && points[i - 1].deleted && points[i + 1].deleted && !p.deleted;
+    if (lone && drawn.insert({x, row, 4}).second) {
+      r.Pen.Color = g.lineColor;
+      r.Pen.Width = thickness;
+      r.Rectangle(x - 1, y - 1, x + 1, y + 1);
+    }
+  }
+}
+
 TEST(ProfileDrawing, DenseMarksArePixelForPixelTheDrawnOnes) {
   const int W = 400, H = 300;
   SoundingList points;
@@ -408,27 +438,10 @@ TEST(ProfileDrawing, DenseDiscsOfAWholeSelectionArePixelForPixelTheDrawnOnes) {
       }
       g.updateScales(img);
       g.drawPoints(img);
-      platform::GdiCanvas &r = reference.canvas;
-      // The marks in order, a mark of a kind already drawn at its pixel left out: no two live
-      // points are neighbours, so no segment is drawn, and each live one is a lone point with
-      // its dot.
-      std::set<std::tuple<int, int, int>> drawn;
-      for (int c = 0; c < static_cast<int>(points.size()); ++c) {
-        const strPoint &p = points[static_cast<std::size_t>(c)];
-        const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(p.Z, H);
-        if (y < -8 || y > H + 8)
-          continue;
-        const int row = std::clamp(y, 0, H);
-        if (drawn.insert({x, row, 1}).second)
-          discOneByOne(r, g, x, y);
-        if (p.deleted && showDeleted && drawn.insert({x, row, 2}).second)
-          crossOneByOne(r, x, y);
-        if (!p.deleted && c > 0 && c + 1 < int(points.size()) && drawn.insert({x, row, 4}).second) {
-          r.Pen.Color = g.lineColor;
-          r.Pen.Width = img.lineThickness;
-          r.Rectangle(x - 1, y - 1, x + 1, y + 1);
-        }
-      }
+      // No two live points are neighbours, so no segment is drawn, and each live one is a lone
+      // point with its dot.
+      marksOneByOne(reference.canvas, g, points, static_cast<int>(points.size()), showDeleted,
+                    img.lineThickness, H);
       int differ = 0, marked = 0;
       for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -616,31 +629,10 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
     for (strPoint &p : unmarked)
       p.selected = 0;
     const int thickness = draw(reference, unmarked, false);
-    platform::GdiCanvas &r = reference.canvas;
-    std::set<std::tuple<int, int, int>> drawn;
-    const int count = static_cast<int>(points.size());
     // The columns drawn: as many as the list has soundings, from the first.
-    for (int c = 0; c < std::min(g.visibleCount, count); ++c) {
-      const int i = g.firstIndex + c;
-      if (i < 0 || i >= count)
-        continue;
-      const strPoint &p = points[static_cast<std::size_t>(i)];
-      const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(p.Z, H);
-      if (y < -8 || y > H + 8)
-        continue;
-      const int row = std::clamp(y, 0, H);
-      if (p.selected && drawn.insert({x, row, 1}).second)
-        discOneByOne(r, g, x, y);
-      if (p.deleted && k.showDeleted && drawn.insert({x, row, 2}).second)
-        crossOneByOne(r, x, y);
-      const bool lone =
-          i > 0 && i + 1 < count && points[i - 1].deleted && points[i + 1].deleted && !p.deleted;
-      if (lone && drawn.insert({x, row, 4}).second) {
-        r.Pen.Color = g.lineColor;
-        r.Pen.Width = thickness;
-        r.Rectangle(x - 1, y - 1, x + 1, y + 1);
-      }
-    }
+    marksOneByOne(reference.canvas, g, points,
+                  std::min(g.visibleCount, static_cast<int>(points.size())), k.showDeleted,
+                  thickness, H);
     int differ = 0, discPixels = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
