@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -450,9 +451,15 @@ std::optional<std::string> writeUnwritten(const std::string &fileName) {
   return std::nullopt;
 }
 
-// The files changed in this thread's open scopes, and how deep they are nested.
-thread_local int scopeDepth = 0;
+// The files changed in this thread's open scopes, and the event-loop level each open scope
+// began in, outermost first.
+thread_local std::vector<int> openScopes;
 thread_local std::vector<std::string> changedInScope;
+
+int eventLoopLevel() {
+  const QThread *thread = QThread::currentThread();
+  return thread ? thread->loopLevel() : 0;
+}
 
 } // namespace
 
@@ -468,10 +475,15 @@ void setSettingsFileWatch(const SettingsFileWatch *watch) {
   installedWatch = watch ? watch : &systemWatch;
 }
 
-SettingsWriteScope::SettingsWriteScope() { ++scopeDepth; }
+SettingsWriteScope::SettingsWriteScope() { openScopes.push_back(eventLoopLevel()); }
 
 SettingsWriteScope::~SettingsWriteScope() {
-  if (--scopeDepth > 0)
+  const int level = openScopes.back();
+  openScopes.pop_back();
+  // Only the outermost scope of its event loop writes. A handler run by the loop of a message box
+  // that another handler left open writes when it ends, not when the box is closed, which may be
+  // hours later at sea.
+  if (!openScopes.empty() && openScopes.back() >= level)
     return;
   // Taken first: telling a refusal runs the event loop, whose handlers open scopes of their own.
   const std::vector<std::string> files = std::exchange(changedInScope, {});
@@ -524,7 +536,7 @@ void IniFile::change(const Change &change) {
       known.document = document;
       keepUnwritten(known.unwritten, change);
     }
-    if (scopeDepth > 0) {
+    if (!openScopes.empty()) {
       if (!known.pending)
         changedInScope.push_back(fileName_);
       known.pending = true;

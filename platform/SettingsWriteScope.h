@@ -8,8 +8,9 @@ namespace platform {
 class SettingsWriteScope {
 public:
   SettingsWriteScope();
-  // Writes what the scope changed when it is the outermost; a file that refuses is said once a
-  // session, and its changes are held for the run.
+  // Writes what the scope changed when it is the outermost of its event loop (a handler run by a
+  // message box's loop writes when it ends, not when the box is closed); a file that refuses is
+  // said once a session, and its changes are held for the run.
   ~SettingsWriteScope();
   SettingsWriteScope(const SettingsWriteScope &) = delete;
   SettingsWriteScope &operator=(const SettingsWriteScope &) = delete;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -178,6 +181,37 @@ TEST(SettingsFileChanges, AScopesChangesAreWrittenOnce) {
   EXPECT_EQ(writes.take(), 1);
   IniFile(path).WriteInteger("KEYS", "k0", 100); // what the file holds already
   EXPECT_EQ(writes.take(), 0);
+}
+
+// A handler run while another handler's message box is open (a timer, a port's data) writes its
+// changes when it ends: the box may stay open for hours, and a crash meanwhile must not lose them.
+TEST(SettingsFileChanges, AHandlerRunUnderAnOpenBoxWritesWhenItEnds) {
+  TempDir dir;
+  const std::string path = dir.file("box.INI");
+  writeFile(path, "[A]\nb=1\n");
+  testsupport::FileWrites writes(path);
+  {
+    const SettingsWriteScope command; // the handler that opened the box
+    IniFile(path).WriteInteger("A", "before", 1);
+    std::string seenInTheLoop;
+    QEventLoop box;
+    QTimer::singleShot(0, &box, [&] {
+      {
+        const SettingsWriteScope tick; // a handler the box's loop runs
+        IniFile(path).WriteInteger("A", "tick", 2);
+      }
+      seenInTheLoop = readFile(path);
+      box.quit();
+    });
+    box.exec();
+    EXPECT_NE(seenInTheLoop.find("tick=2"), std::string::npos) << seenInTheLoop;
+    EXPECT_NE(seenInTheLoop.find("before=1"), std::string::npos) << seenInTheLoop;
+    EXPECT_EQ(writes.take(), 1);
+    IniFile(path).WriteInteger("A", "after", 3);
+    EXPECT_EQ(writes.take(), 0) << "the command's own changes still wait for its end";
+  }
+  EXPECT_EQ(writes.take(), 1);
+  EXPECT_NE(readFile(path).find("after=3"), std::string::npos);
 }
 
 // Another program (or a surveyor's editor) that rewrites the file is seen at the next read, also
