@@ -14,6 +14,7 @@
 #include "editor/PlanSoundings.h"
 #include "editor/PlanViewWindow.h"
 #include "editor/ProfileEditorWindow.h"
+#include "editor/ProfileRedraw.h"
 #include "editor/Soundings.h"
 #include "editor/UndoHistory.h"
 #include "platform/Dialogs.h"
@@ -693,6 +694,52 @@ BENCHMARK(BM_SelectionCycleInWindows)
     ->Args({1, 1000})
     ->Args({1, 100000})
     ->ArgNames({"command", "selected"})
+    ->Unit(benchmark::kMillisecond);
+
+// The profile's share of BM_SelectionCycleInWindows alone: a 1000 x 440 profile showing a band
+// of range(0) selected soundings of the lawnmower heights (1M soundings), redrawn after the band
+// is deleted and again after it is restored, the block summary brought up to date by each as the
+// window does. Timed: the two redraws, not the flags' turning.
+void BM_ProfileSelectionEditRedraw(benchmark::State &state) {
+  const int n = 1000000, selected = static_cast<int>(state.range(0));
+  SoundingList points;
+  points.reserve(n);
+  for (int i = 0; i < n; ++i)
+    points.push_back({0, 0, -10.0 - 3 * std::sin(i * 0.01) - (i % 17) * 0.05});
+  const int first = n / 3;
+  for (int i = first; i < first + selected; ++i)
+    points[static_cast<std::size_t>(i)].selected = 1;
+  QImage bitmap(1000, 440, QImage::Format_RGB32);
+  strCursor cursor{0, 0, 0};
+  clGraph graph;
+  graph.pixelsPerPoint = 1000.0 / selected;
+  graph.firstIndex = first;
+  graph.fitVertical(points, graph.top, graph.bottom);
+  ProfileRedraw redraw;
+  std::uint64_t revision = 1;
+  auto run = [&](ChangedSpans changed) {
+    const ProfileRedraw::Inputs in{1000,  440, 1000, 500,      points, cursor, false,
+                                   false, 1,   0.0,  revision, false,  changed};
+    redraw.run(graph, bitmap, in, false);
+  };
+  run(ChangedSpans::whole());
+  ChangedSpans band;
+  band.widen(static_cast<std::size_t>(first), static_cast<std::size_t>(first + selected));
+  for (auto _ : state) {
+    for (std::uint8_t deleted : {1, 0}) {
+      state.PauseTiming();
+      for (int i = first; i < first + selected; ++i)
+        points[static_cast<std::size_t>(i)].deleted = deleted;
+      ++revision;
+      state.ResumeTiming();
+      run(band);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProfileSelectionEditRedraw)
+    ->Arg(100000)
+    ->ArgName("selected")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

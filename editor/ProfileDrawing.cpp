@@ -2,6 +2,7 @@
 // pass to pass and from one redraw to the next; each pass sets only what it names.
 #include "editor/DirectLines.h"
 #include "editor/Graph.h"
+#include "editor/ProfileMarks.h"
 
 #include "platform/Convert.h"
 #include "platform/GdiCanvas.h"
@@ -18,7 +19,9 @@
 
 using platform::FloatToStr;
 using platform::FloatToStrF;
+using platform::GdiBrush;
 using platform::GdiCanvas;
+using platform::GdiPen;
 
 namespace {
 
@@ -37,150 +40,6 @@ void line(GdiCanvas &c, int x1, int y1, int x2, int y2) {
 }
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
-
-// The pixels one mark puts on the image, found by drawing it through a canvas with the same
-// pen and brush on a white and on a black square, so that a stamped copy is pixel for pixel the
-// drawn one. Stamping costs a few writes where a drawing call costs microseconds.
-class MarkStamp {
-public:
-  template <class Draw> MarkStamp(const GdiCanvas &like, Draw draw) {
-    QImage onWhite = render(like, draw, Qt::white);
-    QImage onBlack = render(like, draw, Qt::black);
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const QRgb w = onWhite.pixel(x, y), b = onBlack.pixel(x, y);
-        if (w != qRgb(255, 255, 255))
-          pixels_.push_back({x - centre, y - centre, w});
-        else if (b != qRgb(0, 0, 0))
-          pixels_.push_back({x - centre, y - centre, b});
-      }
-    // The same pixels as runs along a row of one colour: a few writes of a row each.
-    for (const Pixel &p : pixels_) {
-      if (!runs_.empty()) {
-        Run &r = runs_.back();
-        if (r.dy == p.dy && r.dx + r.length == p.dx && r.color == p.color) {
-          ++r.length;
-          continue;
-        }
-      }
-      runs_.push_back({p.dx, p.dy, 1, p.color});
-    }
-    // Whether marks at consecutive rows of one column join into the marks at the ends and the
-    // middle row's run between them: one colour, one run a row, each row's run inside the one
-    // of the row nearer the middle.
-    auto runOf = [&](int dy) -> const Run * {
-      for (const Run &r : runs_)
-        if (r.dy == dy)
-          return &r;
-      return nullptr;
-    };
-    const Run *centre = runOf(0);
-    joins_ = centre != nullptr;
-    if (centre)
-      centre_ = *centre;
-    for (const Run &r : runs_) {
-      joins_ = joins_ && r.color == centre_.color;
-      const int toward = r.dy > 0 ? r.dy - 1 : r.dy + 1;
-      const Run *inner = r.dy == 0 ? &r : runOf(toward);
-      joins_ = joins_ && inner && runOf(r.dy) == &r && inner->dx <= r.dx &&
-               r.dx + r.length <= inner->dx + inner->length;
-    }
-    for (const Run &r : runs_) {
-      byDy_[static_cast<std::size_t>(r.dy + reach)] = r;
-      dyMin_ = std::min(dyMin_, r.dy);
-      dyMax_ = std::max(dyMax_, r.dy);
-    }
-  }
-  // True when marks at rows of one column join as columnOfMarks puts them down: one colour,
-  // one run a row, each row's run inside the one of the row nearer the middle.
-  bool joinsInColumns() const { return joins_; }
-  // The marks at every row y0..y1 of column x whose flag is set (row y's flag at
-  // flags[y - y0]), put down together: a row of the image is covered by the runs of the marks
-  // nearest it above and below (a mark further away puts a run inside those there, or none).
-  // Two writes a row where stamping each mark takes one a row of each.
-  void columnOfMarks(QImage &image, int x, const std::uint8_t *flags, int y0, int y1) const {
-    const int w = image.width(), h = image.height();
-    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
-    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    auto put = [&](QRgb *row, int dy) {
-      const Run &r = byDy_[static_cast<std::size_t>(dy + reach)];
-      const int left = std::max(x + r.dx, 0), right = std::min(x + r.dx + r.length, w);
-      for (int px = left; px < right; ++px)
-        row[px] = r.color;
-    };
-    auto flagged = [&](int y) { return flags[y - y0] != 0; };
-    int below = std::numeric_limits<int>::min() / 2; // the nearest flagged row at or above y
-    int above = y0;                                  // the nearest flagged row after y
-    while (above <= y1 && !flagged(above))
-      ++above;
-    const int last = std::min(y1 + dyMax_, h - 1);
-    // Rows above the image are walked as well: a mark there may reach into it.
-    for (int y = y0 + dyMin_; y <= last; ++y) {
-      if (y >= y0 && y <= y1 && flagged(y))
-        below = y;
-      if (above <= y) {
-        above = y + 1;
-        while (above <= y1 && !flagged(above))
-          ++above;
-      }
-      if (y < 0)
-        continue;
-      QRgb *row = bits + y * stride;
-      if (y - below <= dyMax_)
-        put(row, y - below);
-      if (above <= y1 && y - above >= dyMin_ && y != below)
-        put(row, y - above);
-    }
-  }
-  // A mark reaching past the image puts down the pixels within it, as drawing it does (the
-  // profile's canvas is never clipped); false when it lies wholly outside.
-  bool stamp(QImage &image, int x, int y) const {
-    const int w = image.width(), h = image.height();
-    if (x + reach < 0 || y + reach < 0 || x - reach >= w || y - reach >= h)
-      return false;
-    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
-    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    if (x - reach >= 0 && y - reach >= 0 && x + reach < w && y + reach < h) {
-      QRgb *centre = bits + y * stride + x;
-      for (const Run &r : runs_)
-        std::fill_n(centre + r.dy * stride + r.dx, r.length, r.color);
-      return true;
-    }
-    for (const Pixel &p : pixels_) {
-      const int px = x + p.dx, py = y + p.dy;
-      if (px >= 0 && py >= 0 && px < w && py < h)
-        bits[py * stride + px] = p.color;
-    }
-    return true;
-  }
-
-private:
-  static constexpr int size = 24, centre = 12, reach = 10;
-  struct Pixel {
-    int dx, dy;
-    QRgb color;
-  };
-  struct Run {
-    int dx, dy, length;
-    QRgb color;
-  };
-  template <class Draw> static QImage render(const GdiCanvas &like, Draw draw, Qt::GlobalColor bg) {
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(bg);
-    GdiCanvas c(image);
-    c.Pen = like.Pen;
-    c.Brush = like.Brush;
-    draw(c, centre, centre);
-    c.end();
-    return image;
-  }
-  std::vector<Pixel> pixels_;
-  std::vector<Run> runs_;
-  Run centre_{};
-  bool joins_ = false;
-  std::array<Run, 2 * reach + 1> byDy_{}; // the run of each row of a joining mark
-  int dyMin_ = 0, dyMax_ = 0;             // its first and last rows
-};
 
 } // namespace
 
@@ -268,7 +127,10 @@ void clGraph::drawPoints(ProfileImage &image) {
   c.Pen.Width = 1;
   c.Pen.Style = psSolid;
   const int count = static_cast<int>(image.points.size());
-  const int n = std::min(visibleCount, count);
+  // The columns up to the last point: a view starting before the list (firstIndex < 0) shows
+  // the list's last point further right.
+  const int n = static_cast<int>(
+      std::min<long long>(visibleCount, static_cast<long long>(count) - std::min(firstIndex, 0)));
   if (!(pixelsPerPoint > 0) || n <= 0)
     return;
   if (pixelsPerPoint < 1.0) {
@@ -298,7 +160,7 @@ void clGraph::drawPoints(ProfileImage &image) {
       c.Pen.Style = psSolid;
       setBrushColor(c, selectedColor);
       if (target && !discStamp)
-        discStamp.emplace(c, disc);
+        discStamp.emplace(c.Pen, c.Brush, disc);
       if (!target || !discStamp->stamp(*target, x, y))
         disc(c, x, y);
     }
@@ -324,7 +186,8 @@ void clGraph::drawPoints(ProfileImage &image) {
 
 // Below one pixel a point, thousands of points share a column: their segments inside a column
 // make one vertical run, drawn once, and a mark already drawn at a pixel is not drawn again.
-// The picture is the same as segment by segment; the cost follows the image, not the points.
+// The picture is the same as segment by segment, then mark by mark in the points' order; the
+// cost follows the image, not the points.
 void clGraph::drawDensePoints(ProfileImage &image, int n) {
   GdiCanvas &c = image.Canvas;
   const SoundingList &pts = image.points;
@@ -332,7 +195,91 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
   const int H = image.H;
   const int first = std::max(firstIndex, 0);
   const int colStart = first - firstIndex;
-  const int colEnd = std::min(n, count - firstIndex); // one past the last column with a point
+  // One past the last column with a point.
+  const int colEnd =
+      static_cast<int>(std::min<long long>(n, static_cast<long long>(count) - firstIndex));
+
+  // Marks: discs of selected points, crosses of deleted ones, dots of lone live points.
+  auto setDiscPen = [&](GdiPen &pen, GdiBrush &brush) {
+    pen.Width = 1;
+    pen.Color = selectedColor;
+    pen.Style = psSolid;
+    brush.Color = selectedColor;
+    brush.Style = bsSolid;
+  };
+  auto setDiscCanvas = [&](GdiCanvas &k) { setDiscPen(k.Pen, k.Brush); };
+  auto disc = [](GdiCanvas &k, int x, int y) { k.Ellipse(x - 3, y - 3, x + 3, y + 3); };
+  auto setCrossPen = [](GdiCanvas &k) {
+    k.Pen.Color = clRed;
+    k.Pen.Style = psSolid;
+    k.Pen.Width = 2;
+  };
+  auto cross = [](GdiCanvas &k, int x, int y) {
+    line(k, x - 3, y - 3, x + 3, y + 3);
+    line(k, x - 3, y + 3, x + 3, y - 3);
+  };
+  auto setDotPen = [&](GdiCanvas &k) {
+    k.Pen.Color = lineColor;
+    k.Pen.Width = image.lineThickness;
+  };
+  auto dot = [](GdiCanvas &k, int x, int y) { k.Rectangle(x - 1, y - 1, x + 1, y + 1); };
+  enum : std::uint8_t { Disc = 1, Cross = 2, Dot = 4 };
+  QImage *target = dynamic_cast<QImage *>(c.device());
+  if (target && target->format() != QImage::Format_RGB32 &&
+      target->format() != QImage::Format_ARGB32)
+    target = nullptr;
+  std::optional<MarkStamp> discStamp, crossStamp, dotStamp;
+  // The discs waiting to be put down together (all one colour: their order cannot show).
+  std::optional<MarkLayer> discs;
+  auto discLayer = [&]() -> MarkLayer * {
+    if (!target)
+      return nullptr;
+    if (!discStamp) {
+      GdiPen pen = c.Pen;
+      GdiBrush brush = c.Brush;
+      setDiscPen(pen, brush);
+      discStamp.emplace(pen, brush, disc);
+    }
+    if (!discs && discStamp->oneColour() && c.Pen.Mode == pmCopy)
+      discs.emplace(*discStamp, target->width(), target->height());
+    return discs ? &*discs : nullptr;
+  };
+  // The marks from the first cross or dot on, in the points' order: the segments are drawn
+  // first, and a cross or dot goes over the discs before it and under those after it. Before
+  // it, the discs go straight into the layer.
+  struct Waiting {
+    int x, y;
+    std::uint8_t kinds;
+  };
+  std::vector<Waiting> waiting;
+  MarkLayer *layer = nullptr;
+  bool layerTried = false, inOrder = false;
+  int orderedX = 0;
+  // What the canvas's pen and brush come out as: those of the last mark drawn, the discs'
+  // brush once a disc is drawn (a mark drawn is one within 8 rows of the image).
+  std::uint8_t lastKind = 0;
+  bool discDrawn = false;
+  auto near = [&](int y) { return y >= -8 && y <= H + 8; };
+  auto addMark = [&](int x, int y, std::uint8_t kinds) {
+    if (!inOrder && kinds == Disc) {
+      if (!layerTried) {
+        layer = discLayer();
+        layerTried = true;
+      }
+      if (layer) {
+        if (near(y)) {
+          layer->add(x, y);
+          lastKind = Disc;
+          discDrawn = true;
+        }
+        return;
+      }
+    }
+    if (!inOrder)
+      orderedX = x;
+    inOrder = true;
+    waiting.push_back({x, y, kinds});
+  };
 
   c.Pen.Color = lineColor;
   c.Pen.Width = image.lineThickness;
@@ -355,11 +302,9 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
     runMin = std::min({runMin, y1, y2});
     runMax = std::max({runMax, y1, y2});
   };
-  // Each point's column and row are taken once and handed on to the next segment.
+  // Each point's column and row are taken once and handed on to the next segment and its marks.
   int x = pixel(colStart * pixelsPerPoint);
   int y = colStart < colEnd ? pixelRow(pts[firstIndex + colStart].Z, H) : 0;
-  // The columns whose points may carry a mark, found in the same pass: one walk over the points.
-  std::vector<int> marked;
   const ProfileBlocks *blocks = image.blocks && image.blocks->fits(pts) ? image.blocks : nullptr;
   constexpr int B = ProfileBlocks::size;
   for (int col = colStart; col < colEnd; ++col) {
@@ -374,7 +319,7 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
         if (b.selected)
           for (int k = 0; k < B; ++k)
             if (pts[i + k].selected)
-              marked.push_back(col + k);
+              addMark(x, k == 0 ? y : pixelRow(pts[i + k].Z, H), Disc);
         const double after = pts[i + B].Z;
         extend(x, pixelRow(std::max(b.maxZ, after), H), pixelRow(std::min(b.minZ, after), H));
         y = pixelRow(after, H);
@@ -383,9 +328,12 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
       }
     }
     const strPoint &p = pts[i];
-    if (p.selected || p.deleted ||
-        (i > 0 && i + 1 < count && pts[i - 1].deleted && pts[i + 1].deleted))
-      marked.push_back(col);
+    const bool lone =
+        i > 0 && i + 1 < count && pts[i - 1].deleted && pts[i + 1].deleted && !p.deleted;
+    const std::uint8_t kinds =
+        (p.selected ? Disc : 0) | (p.deleted && image.showDeleted ? Cross : 0) | (lone ? Dot : 0);
+    if (kinds)
+      addMark(x, y, kinds);
     if (i + 1 >= count)
       break;
     const int x2 = pixel((col + 1) * pixelsPerPoint);
@@ -403,114 +351,71 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
   }
   flush();
 
-  // Marks: discs of selected points, crosses of deleted ones, dots of lone live points.
-  auto setDiscPen = [&](GdiCanvas &k) {
-    k.Pen.Width = 1;
-    k.Pen.Color = selectedColor;
-    k.Pen.Style = psSolid;
-    setBrushColor(k, selectedColor);
-  };
-  auto disc = [](GdiCanvas &k, int x, int y) { k.Ellipse(x - 3, y - 3, x + 3, y + 3); };
-  auto setCrossPen = [](GdiCanvas &k) {
-    k.Pen.Color = clRed;
-    k.Pen.Style = psSolid;
-    k.Pen.Width = 2;
-  };
-  auto cross = [](GdiCanvas &k, int x, int y) {
-    line(k, x - 3, y - 3, x + 3, y + 3);
-    line(k, x - 3, y + 3, x + 3, y - 3);
-  };
-  auto setDotPen = [&](GdiCanvas &k) {
-    k.Pen.Color = lineColor;
-    k.Pen.Width = image.lineThickness;
-  };
-  auto dot = [](GdiCanvas &k, int x, int y) { k.Rectangle(x - 1, y - 1, x + 1, y + 1); };
-  QImage *target = dynamic_cast<QImage *>(c.device());
-  if (target && target->format() != QImage::Format_RGB32 &&
-      target->format() != QImage::Format_ARGB32)
-    target = nullptr;
-  std::optional<MarkStamp> discStamp, crossStamp, dotStamp;
   auto mark = [&](std::optional<MarkStamp> &stampOf, auto setPen, auto draw, int x, int y) {
     setPen(c);
     if (target) {
       if (!stampOf)
-        stampOf.emplace(c, draw);
+        stampOf.emplace(c.Pen, c.Brush, draw);
       if (stampOf->stamp(*target, x, y))
         return;
     }
     draw(c, x, y);
   };
-
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(H, 0)) + 1);
+  auto putDiscs = [&] {
+    if (layer && !layer->empty()) {
+      setDiscCanvas(c);
+      layer->putDown(*target);
+    }
+  };
+  // A mark of a kind already drawn at its pixel is left out; a column's marks come together.
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(std::max(H, 0)) + 17);
   int seenX = -1;
   auto fresh = [&](int x, int y, std::uint8_t kind) {
-    if (y < -8 || y > H + 8)
+    if (!near(y))
       return false; // wholly outside the image
     if (x != seenX) {
       std::fill(seen.begin(), seen.end(), 0);
       seenX = x;
     }
-    const std::size_t row = static_cast<std::size_t>(std::clamp(y, 0, H));
-    if (seen[row] & kind)
+    std::uint8_t &at = seen[static_cast<std::size_t>(y + 8)];
+    if (at & kind)
       return false;
-    seen[row] |= kind;
+    at |= kind;
+    lastKind = kind;
     return true;
   };
-  // The discs of a column are put down together (the same pixels, as all of them are one
-  // colour); any other mark first puts down the discs before it. The rows waiting are flags on
-  // the column's rows (a disc drawn is within 8 rows of the image).
-  std::vector<std::uint8_t> discRows(static_cast<std::size_t>(std::max(H, 0)) + 17);
-  int discFirst = std::numeric_limits<int>::max(), discLast = std::numeric_limits<int>::min();
-  int discX = 0;
-  auto putDiscs = [&] {
-    if (discFirst > discLast)
-      return;
-    setDiscPen(c);
-    std::uint8_t *flags = discRows.data() + (discFirst + 8);
-    discStamp->columnOfMarks(*target, discX, flags, discFirst, discLast);
-    std::fill(flags, flags + (discLast - discFirst + 1), 0);
-    discFirst = std::numeric_limits<int>::max();
-    discLast = std::numeric_limits<int>::min();
-  };
-  auto discMark = [&](int x, int y) {
-    if (target) {
-      if (!discStamp) {
-        setDiscPen(c);
-        discStamp.emplace(c, disc);
-      }
-      if (discStamp->joinsInColumns()) {
-        if (x != discX)
-          putDiscs();
-        discX = x;
-        discRows[static_cast<std::size_t>(y + 8)] = 1;
-        discFirst = std::min(discFirst, y);
-        discLast = std::max(discLast, y);
-        return;
-      }
+  // The discs waiting in the column where the marks in order begin are drawn there already.
+  if (inOrder && layer) {
+    seenX = orderedX;
+    layer->forEachInColumn(orderedX,
+                           [&](int row) { seen[static_cast<std::size_t>(row + 8)] |= Disc; });
+  }
+  putDiscs();
+  for (const Waiting &m : waiting) {
+    if ((m.kinds & Disc) && fresh(m.x, m.y, Disc)) {
+      discDrawn = true;
+      if (layer)
+        layer->add(m.x, m.y);
+      else
+        mark(discStamp, setDiscCanvas, disc, m.x, m.y);
     }
-    mark(discStamp, setDiscPen, disc, x, y);
-  };
-  for (const int col : marked) {
-    const int i = firstIndex + col;
-    const strPoint &p = pts[i];
-    const bool lone =
-        i > 0 && i + 1 < count && pts[i - 1].deleted && pts[i + 1].deleted && !p.deleted;
-    if (!p.selected && !(p.deleted && image.showDeleted) && !lone)
-      continue;
-    const int x = pixel(col * pixelsPerPoint);
-    const int y = pixelRow(p.Z, H);
-    if (p.selected && fresh(x, y, 1))
-      discMark(x, y);
-    if (p.deleted && image.showDeleted && fresh(x, y, 2)) {
+    if ((m.kinds & Cross) && fresh(m.x, m.y, Cross)) {
       putDiscs();
-      mark(crossStamp, setCrossPen, cross, x, y);
+      mark(crossStamp, setCrossPen, cross, m.x, m.y);
     }
-    if (lone && fresh(x, y, 4)) {
+    if ((m.kinds & Dot) && fresh(m.x, m.y, Dot)) {
       putDiscs();
-      mark(dotStamp, setDotPen, dot, x, y);
+      mark(dotStamp, setDotPen, dot, m.x, m.y);
     }
   }
   putDiscs();
+  // The pen and brush as drawing the marks one by one leaves them.
+  if (discDrawn)
+    setDiscCanvas(c);
+  if (lastKind == Cross)
+    setCrossPen(c);
+  else if (lastKind == Dot)
+    setDotPen(c);
 }
 
 void clGraph::drawRectangle(ProfileImage &image, int x1, int y1, int x2, int y2) {

@@ -344,8 +344,8 @@ void crossOneByOne(platform::GdiCanvas &r, int x, int y) {
 }
 
 // The marks of the points in columns 0..columns-1 from g.firstIndex, in order, a mark of a kind
-// already drawn at its pixel (its row kept within the image) left out: the discs of selected
-// points, the crosses of deleted ones when shown, the dots of live points between deleted ones.
+// already drawn at its pixel left out: the discs of selected points, the crosses of deleted ones
+// when shown, the dots of live points between deleted ones.
 void marksOneByOne(platform::GdiCanvas &r, const clGraph &g, const SoundingList &points,
                    int columns, bool showDeleted, int thickness, int H) {
   std::set<std::tuple<int, int, int>> drawn;
@@ -358,14 +358,13 @@ void marksOneByOne(platform::GdiCanvas &r, const clGraph &g, const SoundingList 
     const int x = clGraph::pixel(c * g.pixelsPerPoint), y = g.pixelRow(p.Z, H);
     if (y < -8 || y > H + 8)
       continue;
-    const int row = std::clamp(y, 0, H);
-    if (p.selected && drawn.insert({x, row, 1}).second)
+    if (p.selected && drawn.insert({x, y, 1}).second)
       discOneByOne(r, g, x, y);
-    if (p.deleted && showDeleted && drawn.insert({x, row, 2}).second)
+    if (p.deleted && showDeleted && drawn.insert({x, y, 2}).second)
       crossOneByOne(r, x, y);
     const bool lone =
         i > 0 && i + 1 < count && points[i - 1].deleted && points[i + 1].deleted && !p.deleted;
-    if (lone && drawn.insert({x, row, 4}).second) {
+    if (lone && drawn.insert({x, y, 4}).second) {
       r.Pen.Color = g.lineColor;
       r.Pen.Width = thickness;
       r.Rectangle(x - 1, y - 1, x + 1, y + 1);
