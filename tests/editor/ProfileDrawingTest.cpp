@@ -548,6 +548,38 @@ TEST(ProfileDrawing, SparseMarksArePixelForPixelTheDrawnOnes) {
   }
 }
 
+// A view starting before the list (a zoom to a selection from the first sounding sets firstIndex
+// to -1) shows the list's last sounding in its column, as far right as the view starts left of
+// the list: with its disc, zoomed in and zoomed out.
+TEST(ProfileDrawing, AViewStartingBeforeTheListShowsTheLastSounding) {
+  const int W = 400, H = 300;
+  struct Case {
+    int count, firstIndex;
+    double pixelsPerPoint;
+  };
+  for (const Case k : {Case{30, -1, 10.0}, Case{100, -3, 2.5}, Case{3000, -500, 0.1}}) {
+    SCOPED_TRACE(std::to_string(k.count) + " " + std::to_string(k.firstIndex));
+    SoundingList points(static_cast<std::size_t>(k.count), strPoint{0, 0, 0.0, 1, 0, 0});
+    points.back().Z = 3; // its disc alone, above the others
+    strCursor cursor;
+    clGraph g;
+    g.pixelsPerPoint = k.pixelsPerPoint;
+    g.firstIndex = k.firstIndex;
+    g.top = 5;
+    g.bottom = -5;
+    Surface s(W, H);
+    ProfileImage img = s.profile(points, cursor);
+    g.updateScales(img);
+    g.drawPoints(img);
+    const int x = clGraph::pixel((k.count - 1 - k.firstIndex) * k.pixelsPerPoint);
+    const int y = g.pixelRow(3, H);
+    ASSERT_LT(x, W);
+    EXPECT_EQ(s.at(x, y), g.selectedColor);
+    EXPECT_EQ(s.at(x, y - 2), g.selectedColor);
+    EXPECT_EQ(s.at(x + 2, y), g.selectedColor);
+  }
+}
+
 } // namespace
 
 namespace {
@@ -570,6 +602,13 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
     TColor selectedColor;
     bool showDeleted, blocks;
     bool edges = false; // heights about the image's top and bottom rows, alternately
+    // The row of sounding i in an image H rows high, in place of the heights above.
+    int (*rowOf)(int i, int H) = nullptr;
+  };
+  // A column's discs just past the top and bottom edges, the one reaching further in second.
+  auto pastTheEdges = [](int i, int H) {
+    const int rows[] = {-3, -1, H + 2, H, -2, -4, H + 1, H + 3};
+    return rows[i % 8];
   };
   const Case cases[] = {
       {"every point selected, heights past both edges", 24000, 100, 0, 1, 0, 0.0004, 1.5, 4, -4,
@@ -587,6 +626,10 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
       {"a thousand points a column on a few rows", 200000, 1000, 0, 1, 0, 0, 0.3, 2, -2, clLime,
        true, true},
       {"two points a column", 600, 2, 0, 4, 7, 0.01, 2, 5, -5, clBlue, true, false},
+      {"discs just past the top and bottom edges", 1920, 8, 0, 1, 0, 0, 0, 2, -2, clBlue, true,
+       true, false, pastTheEdges},
+      {"the view starting 2000 soundings before the list", 12000, 90, -2000, 1, 11, 0.001, 1, 8, -8,
+       clBlue, true, true},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);
@@ -599,6 +642,11 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
           k.slope * (i - k.count / 2) + std::sin(i * 0.013) * k.noise + (i % 17) * k.noise * 0.05;
       if (k.edges)
         z += i % 2 ? atTop : atBottom;
+      if (k.rowOf) {
+        // Half a row inside the wanted one, so that the row truncated toward zero is it.
+        const int row = k.rowOf(i, H);
+        z = k.bottom + (H - (row < 0 ? row - 0.5 : row + 0.5)) * perRow;
+      }
       const bool selected = k.selectEvery && i % k.selectEvery == 0;
       const bool deleted = k.deleteEvery && (i / 3) % k.deleteEvery == 0;
       points.push_back({double(i), 0, z, std::uint8_t(selected), 0, std::uint8_t(deleted)});
@@ -628,10 +676,10 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
     for (strPoint &p : unmarked)
       p.selected = 0;
     const int thickness = draw(reference, unmarked, false);
-    // The columns drawn: as many as the list has soundings, from the first.
-    marksOneByOne(reference.canvas, g, points,
-                  std::min(g.visibleCount, static_cast<int>(points.size())), k.showDeleted,
-                  thickness, H);
+    // The columns drawn: up to the list's last sounding.
+    const int columns =
+        std::min(g.visibleCount, static_cast<int>(points.size()) - std::min(k.firstIndex, 0));
+    marksOneByOne(reference.canvas, g, points, columns, k.showDeleted, thickness, H);
     int differ = 0, discPixels = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
