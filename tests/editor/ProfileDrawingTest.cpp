@@ -688,6 +688,10 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
       }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(discPixels, 50);
+    // The pen and brush carry over to the passes after: those of the last mark drawn.
+    const platform::GdiCanvas &d = dense.canvas, &r = reference.canvas;
+    EXPECT_EQ(std::tie(d.Pen.Color, d.Pen.Width, d.Pen.Style, d.Brush.Color, d.Brush.Style),
+              std::tie(r.Pen.Color, r.Pen.Width, r.Pen.Style, r.Brush.Color, r.Brush.Style));
   }
 }
 
