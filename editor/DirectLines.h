@@ -72,6 +72,10 @@ private:
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0)
       return;
+    if (dx == 0 || dy == 0) {
+      straight(x1, y1, dx, dy, n);
+      return;
+    }
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long major0 = xMajor ? x1 : y1, minor0 = xMajor ? y1 : x1;
     const long long dMinor = xMajor ? dy : dx;
@@ -92,6 +96,26 @@ private:
       const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
       bits_[y * stride_ + x] = colour_;
     }
+  }
+
+  // A line along a row or a column (the rule's minor step is then always 0): its pixels from
+  // (x1, y1) on, n of them, cut at the edges.
+  void straight(int x1, int y1, long long dx, long long dy, long long n) {
+    if (dy == 0) {
+      if (y1 < y0_ || y1 > y1_)
+        return;
+      const long long from = dx > 0 ? x1 : x1 - n + 1, to = dx > 0 ? x1 + n - 1 : x1;
+      const long long left = std::max(from, x0_), right = std::min(to, x1_);
+      if (left <= right)
+        std::fill(bits_ + y1 * stride_ + left, bits_ + y1 * stride_ + right + 1, colour_);
+      return;
+    }
+    if (x1 < x0_ || x1 > x1_)
+      return;
+    const long long from = dy > 0 ? y1 : y1 - n + 1, to = dy > 0 ? y1 + n - 1 : y1;
+    const long long top = std::max(from, y0_), bottom = std::min(to, y1_);
+    for (long long y = top; y <= bottom; ++y)
+      bits_[y * stride_ + x1] = colour_;
   }
 
   platform::GdiCanvas &c_;

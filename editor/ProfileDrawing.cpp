@@ -260,18 +260,21 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
   std::uint8_t lastKind = 0;
   bool discDrawn = false;
   auto near = [&](int y) { return y >= -8 && y <= H + 8; };
-  auto addMark = [&](int x, int y, std::uint8_t kinds) {
-    if (!inOrder && kinds == Disc) {
-      if (!layerTried) {
-        layer = discLayer();
-        layerTried = true;
-      }
+  auto addDisc = [&](int x, int y) {
+    if (near(y)) {
+      layer->add(x, y);
+      lastKind = Disc;
+      discDrawn = true;
+    }
+  };
+  // A mark of the walk below: a disc goes into the layer while no cross or dot has come; the
+  // first mark of the walk makes the layer.
+  auto addOtherMark = [&](int x, int y, std::uint8_t kinds) {
+    if (!inOrder && kinds == Disc && !layerTried) {
+      layer = discLayer();
+      layerTried = true;
       if (layer) {
-        if (near(y)) {
-          layer->add(x, y);
-          lastKind = Disc;
-          discDrawn = true;
-        }
+        addDisc(x, y);
         return;
       }
     }
@@ -279,6 +282,12 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
       orderedX = x;
     inOrder = true;
     waiting.push_back({x, y, kinds});
+  };
+  auto addMark = [&](int x, int y, std::uint8_t kinds) {
+    if (layer && !inOrder && kinds == Disc)
+      addDisc(x, y);
+    else
+      addOtherMark(x, y, kinds);
   };
 
   c.Pen.Color = lineColor;

@@ -95,6 +95,7 @@ MarkLayer::MarkLayer(const MarkStamp &stamp, int w, int h) : width_(w), height_(
   bits_.assign(static_cast<std::size_t>(std::max(h, 0) + 2 * MarkStamp::reach) * words_, 0);
   gathered_.assign(words_, 0);
   row_.assign(words_, 0);
+  widened_.assign(words_, 0);
   rowFirst_ = bitFirst_ = std::numeric_limits<int>::max();
   rowLast_ = bitLast_ = std::numeric_limits<int>::min();
 }
@@ -133,8 +134,17 @@ void MarkLayer::putDown(QImage &image) {
       if (!gathered)
         continue;
       covered = true;
-      for (int k = s.dx; k < s.dx + s.length; ++k)
-        orMoved(row_.data(), gathered_.data(), k, first, last);
+      // Widened to the stretch's length by doubling, then moved to its place.
+      int length = 1;
+      while (length < s.length) {
+        const int more = std::min(length, s.length - length);
+        std::copy(gathered_.begin() + static_cast<std::ptrdiff_t>(first),
+                  gathered_.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                  widened_.begin() + static_cast<std::ptrdiff_t>(first));
+        orMoved(gathered_.data(), widened_.data(), more, first, last);
+        length += more;
+      }
+      orMoved(row_.data(), gathered_.data(), s.dx, first, last);
     }
     if (!covered)
       continue;

@@ -109,7 +109,7 @@ private:
   QRgb colour_;
   int dyMin_ = 0, dyMax_ = 0;
   std::vector<Stretch> stretches_;
-  std::vector<std::uint64_t> bits_;           // a row of words per row from -reach
-  std::vector<std::uint64_t> gathered_, row_; // scratch of a row
+  std::vector<std::uint64_t> bits_;                     // a row of words per row from -reach
+  std::vector<std::uint64_t> gathered_, widened_, row_; // scratch of a row
   int rowFirst_, rowLast_, bitFirst_, bitLast_;
 };
