@@ -718,8 +718,8 @@ void BM_ProfileSelectionEditRedraw(benchmark::State &state) {
   ProfileRedraw redraw;
   std::uint64_t revision = 1;
   auto run = [&](ChangedSpans changed) {
-    const ProfileRedraw::Inputs in{1000,  440, 1000, 500,      points, cursor, false,
-                                   false, 1,   0.0,  revision, false,  changed};
+    const ProfileRedraw::Inputs in{1000,  440,   1000, 500,      points, cursor,
+                                   false, false, 1,    revision, false,  changed};
     redraw.run(graph, bitmap, in, false);
   };
   run(ChangedSpans::whole());

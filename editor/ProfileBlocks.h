@@ -1,6 +1,8 @@
 // A summary of the soundings in blocks of consecutive points (lowest and highest height, whether
-// a point is deleted, whether one is selected), so that a zoomed-out profile and its vertical fit
-// read a few thousand blocks instead of every point. Built again whenever the soundings change.
+// a point is deleted, whether one is selected, how many are processed or deleted), so that a
+// zoomed-out profile and its vertical fit read a few thousand blocks instead of every point, and
+// the status box's share of processed soundings is kept up to date where they change. Brought up
+// to date whenever the soundings change.
 #pragma once
 
 #include "editor/Soundings.h"
@@ -13,8 +15,9 @@ struct ProfileBlocks {
   struct Block {
     double minZ;
     double maxZ;
-    bool deleted;  // a point of the block is deleted
-    bool selected; // a point of the block is selected
+    bool deleted;           // a point of the block is deleted
+    bool selected;          // a point of the block is selected
+    std::uint8_t processed; // its points processed or deleted
   };
 
   void build(const SoundingList &points);
@@ -29,4 +32,8 @@ struct ProfileBlocks {
   const strPoint *data = nullptr;
   std::size_t count = 0;
   std::vector<Block> blocks;
+  // The points of the whole list processed or deleted; of those the points after the last
+  // whole block.
+  std::size_t processed = 0;
+  std::size_t processedInTail = 0;
 };

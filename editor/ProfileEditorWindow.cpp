@@ -294,7 +294,6 @@ void TfEditing::pointsChanged() {
   ++pointsRevision_;
   changedSinceDrawn_.markAll();
   changedSincePushed_.markAll();
-  changedSinceCounted_.markAll();
   selectedSpan_.markAll();
   invalidateProfile();
   if (windows_.fPlanView)
@@ -305,7 +304,6 @@ void TfEditing::pointsChanged(std::size_t from, std::size_t to) {
   ++pointsRevision_;
   changedSinceDrawn_.widen(from, to);
   changedSincePushed_.widen(from, to);
-  changedSinceCounted_.widen(from, to);
   invalidateProfile();
   if (windows_.fPlanView)
     windows_.fPlanView->soundingsChanged(from, to);
@@ -316,28 +314,6 @@ bool TfEditing::redrawIfChanged() {
     return false;
   const bool cursorOnly = !profileDirty_;
   profileDirty_ = cursorDirty_ = false;
-  if (processedRevision_ != pointsRevision_) {
-    const std::size_t n = points.size();
-    ChangedSpans counted = changedSinceCounted_;
-    if (processedSeen_.size() != n) {
-      processedSeen_.assign(n, 0);
-      processedCount_ = 0;
-      counted.markAll();
-    }
-    counted.forEach(n, [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i) {
-        const std::uint8_t now = (points[i].processed || points[i].deleted) ? 1 : 0;
-        processedCount_ += now;
-        processedCount_ -= processedSeen_[i];
-        processedSeen_[i] = now;
-      }
-    });
-    changedSinceCounted_.clear();
-    // As clGraph::processedPercent gives it for the whole list.
-    processedCache_ =
-        n == 0 ? 0.0 : clGraph::truncate2(double(processedCount_) * 100.0 / double(n));
-    processedRevision_ = pointsRevision_;
-  }
   QImage &bitmap = iMain->bitmap();
   const ProfileRedraw::Inputs inputs{
       imageWidth(),
@@ -349,7 +325,6 @@ bool TfEditing::redrawIfChanged() {
       toolShowDeleted->isChecked(),
       toolShowStatus->isChecked(),
       windows_.fSettings ? windows_.fSettings->sLineThickness->value() : 1,
-      processedCache_,
       pointsRevision_,
       toolToggleFTS->isChecked(),
       changedSinceDrawn_};

@@ -185,12 +185,5 @@ private:
   int wheelRemainder_ = 0;
   // The canvas state and the picture below the cursor, kept from one redraw to the next.
   ProfileRedraw redraw_;
-  std::uint64_t processedRevision_ = ~std::uint64_t(0);
-  double processedCache_ = 0.0;
-  // The share of processed or deleted soundings, counted again only where they changed: each
-  // sounding's flag as last counted, their count, and the soundings changed since.
-  std::vector<std::uint8_t> processedSeen_;
-  std::size_t processedCount_ = 0;
-  ChangedSpans changedSinceCounted_ = ChangedSpans::whole();
   bool undoLimitReported_ = false;
 };

@@ -102,9 +102,14 @@ bool ProfileRedraw::run(clGraph &graph, QImage &bitmap, const Inputs &in, bool c
   canvas.Pen = reuse ? after_.pen : pen_;
   canvas.Brush = reuse ? after_.brush : brush_;
   canvas.Font = reuse ? after_.font : font_;
-  ProfileImage image{
-      canvas,    in.W,           in.H,          in.ClientWidth,   in.ClientHeight,     in.points,
-      in.cursor, in.showDeleted, in.showStatus, in.lineThickness, in.processedPercent, &blocks_};
+  // As clGraph::processedPercent gives it for the whole list.
+  const double processed =
+      in.points.empty()
+          ? 0.0
+          : clGraph::truncate2(double(blocks_.processed) * 100.0 / double(in.points.size()));
+  ProfileImage image{canvas,    in.W,      in.H,           in.ClientWidth, in.ClientHeight,
+                     in.points, in.cursor, in.showDeleted, in.showStatus,  in.lineThickness,
+                     processed, &blocks_};
   try {
     if (!reuse) {
       graph.redrawBelowCursor(image, in.fitToScreen);

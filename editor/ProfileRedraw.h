@@ -24,7 +24,6 @@ public:
     bool showDeleted = false;
     bool showStatus = false;
     int lineThickness = 1;
-    double processedPercent = 0.0;
     // Changes whenever the soundings change (values, flags or selection).
     std::uint64_t pointsRevision = 0;
     bool fitToScreen = false;
@@ -32,8 +31,10 @@ public:
     ChangedSpans changed = ChangedSpans::whole();
   };
 
-  // Redraws the profile on the bitmap. With cursorOnly (only the mouse moved since the last
-  // redraw) the picture below the cursor is put back when it still holds. True when it was.
+  // Redraws the profile on the bitmap; its status box shows the share of processed or deleted
+  // soundings of the whole list, counted again where they changed. With cursorOnly (only the mouse
+  // moved since the last redraw) the picture below the cursor is put back when it still holds. True
+  // when it was.
   bool run(clGraph &graph, QImage &bitmap, const Inputs &in, bool cursorOnly);
   // The next redraw draws everything.
   void forget() { belowValid_ = false; }

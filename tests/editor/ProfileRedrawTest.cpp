@@ -89,19 +89,9 @@ TEST(ProfileRedraw, AnEditInsideABlockShowsAsAFreshRedrawShowsIt) {
   for (const bool told : {false, true}) {
     points[spike] = strPoint{double(spike), 0, 30};
     auto inputs = [&](std::uint64_t revision) {
-      return ProfileRedraw::Inputs{1000,
-                                   440,
-                                   1000,
-                                   440,
-                                   points,
-                                   cursor,
-                                   false,
-                                   false,
-                                   1,
-                                   0.0,
-                                   revision,
-                                   false,
-                                   ChangedRange{told, spike, spike + 1}};
+      return ProfileRedraw::Inputs{1000,   440,      1000,  440,
+                                   points, cursor,   false, false,
+                                   1,      revision, false, ChangedRange{told, spike, spike + 1}};
     };
     auto fresh = [&](std::uint64_t revision, const clGraph &start) {
       // A new redraw object, run twice as the edited one was: the same pen, brush and font.
@@ -131,6 +121,59 @@ TEST(ProfileRedraw, AnEditInsideABlockShowsAsAFreshRedrawShowsIt) {
     points[spike].Z = -10;
     redraw.run(g, image, inputs(3), false);
     EXPECT_TRUE(image == fresh(3, start)) << "after lowering it, told " << told;
+  }
+}
+
+// The status box's share of processed or deleted soundings is counted again only where the
+// soundings changed (in whole blocks and in the points after the last one): after each edit it
+// reads as a fresh redraw, which counts the whole list, reads it. (Deleted points are not shown:
+// their crosses would leave a pen that the next redraw's limit lines take.)
+TEST(ProfileRedraw, TheProcessedShareFollowsEachEditAsAFreshCountGivesIt) {
+  SoundingList points;
+  for (int i = 0; i < 40003; ++i) // three points after the last whole block
+    points.push_back({double(i), 0, -10 - std::sin(i * 0.002) * 3});
+  strCursor cursor{500, 200, 500};
+  auto inputs = [&](std::uint64_t revision, ChangedRange changed) {
+    const bool showDeleted = false, showStatus = true;
+    return ProfileRedraw::Inputs{1000,        440,        1000, 440,      points, cursor,
+                                 showDeleted, showStatus, 1,    revision, false,  changed};
+  };
+  clGraph start;
+  start.pixelsPerPoint = 1000.0 / double(points.size());
+  start.top = 0;
+  start.bottom = -20;
+  ProfileRedraw redraw;
+  clGraph g = start;
+  QImage image(1000, 440, QImage::Format_RGB32);
+  redraw.run(g, image, inputs(1, ChangedRange::whole()), false);
+  struct Edit {
+    const char *name;
+    std::size_t from, to;
+    void (*turn)(strPoint &);
+  };
+  const Edit edits[] = {
+      {"processed inside blocks", 105, 607, [](strPoint &p) { p.processed = 1; }},
+      {"the last three deleted", 40000, 40003, [](strPoint &p) { p.deleted = 1; }},
+      {"processed ones deleted, and more", 300, 810, [](strPoint &p) { p.deleted = 1; }},
+      {"no longer processed", 105, 607, [](strPoint &p) { p.processed = 0; }},
+      {"the last three back", 40000, 40003, [](strPoint &p) { p.deleted = 0; }},
+  };
+  std::uint64_t revision = 1;
+  for (const Edit &edit : edits) {
+    SCOPED_TRACE(edit.name);
+    const QImage before = image.copy();
+    for (std::size_t i = edit.from; i < edit.to; ++i)
+      edit.turn(points[i]);
+    ++revision;
+    redraw.run(g, image, inputs(revision, ChangedRange{false, edit.from, edit.to}), false);
+    EXPECT_FALSE(image == before);
+    ProfileRedraw fresh;
+    clGraph f = start;
+    QImage counted(1000, 440, QImage::Format_RGB32);
+    // Run twice as the edited one was: the same pen, brush and font.
+    for (int k = 0; k < 2; ++k)
+      fresh.run(f, counted, inputs(revision, ChangedRange::whole()), false);
+    EXPECT_TRUE(image == counted);
   }
 }
 
