@@ -262,7 +262,7 @@ void clGraph::drawDensePoints(ProfileImage &image, int n) {
   auto near = [&](int y) { return y >= -8 && y <= H + 8; };
   auto addDisc = [&](int x, int y) {
     if (near(y)) {
-      layer->add(x, y);
+      layer->addInWalk(x, y);
       lastKind = Disc;
       discDrawn = true;
     }

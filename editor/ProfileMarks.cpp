@@ -100,7 +100,26 @@ MarkLayer::MarkLayer(const MarkStamp &stamp, int w, int h) : width_(w), height_(
   rowLast_ = bitLast_ = std::numeric_limits<int>::min();
 }
 
+void MarkLayer::place() {
+  if (!unplaced_)
+    return;
+  unplaced_ = false;
+  const std::size_t rows = bits_.size() / words_;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint64_t *w = bits_.data() + row * words_;
+    for (std::size_t k = 0; k < words_; ++k)
+      if (w[k]) {
+        const int at = static_cast<int>(row);
+        rowFirst_ = std::min(rowFirst_, at);
+        rowLast_ = std::max(rowLast_, at);
+        bitFirst_ = std::min(bitFirst_, static_cast<int>(k * 64));
+        bitLast_ = std::max(bitLast_, static_cast<int>(k * 64 + 63));
+      }
+  }
+}
+
 void MarkLayer::putDown(QImage &image) {
+  place();
   if (empty())
     return;
   // The words a run may reach from the marks' words (a run moves a bit by less than a word).

@@ -80,9 +80,20 @@ public:
     bitFirst_ = std::min(bitFirst_, bit);
     bitLast_ = std::max(bitLast_, bit);
   }
-  bool empty() const { return rowFirst_ > rowLast_; }
+  // The same without noting where the marks lie (found when they are put down): for a long walk
+  // of marks put down once.
+  void addInWalk(int x, int y) {
+    if (y < yLo_ || y > yHi_ || x < xLo_ || x > xHi_)
+      return;
+    const int bit = x + margin;
+    bits_[static_cast<std::size_t>(y + MarkStamp::reach) * words_ +
+          static_cast<std::size_t>(bit >> 6)] |= std::uint64_t(1) << (bit & 63);
+    unplaced_ = true;
+  }
+  bool empty() const { return !unplaced_ && rowFirst_ > rowLast_; }
   // Calls f(y) for each waiting mark of column x, top down.
-  template <class F> void forEachInColumn(int x, F f) const {
+  template <class F> void forEachInColumn(int x, F f) {
+    place();
     const int bit = x + margin;
     if (empty() || bit < bitFirst_ || bit > bitLast_)
       return;
@@ -96,6 +107,8 @@ public:
   void putDown(QImage &image);
 
 private:
+  // Finds the rows and words that hold the marks added in a walk.
+  void place();
   // Columns left of the image a mark may stand in, so that every run's bit has a place.
   static constexpr int margin = 2 * MarkStamp::reach;
   // The runs of the stamp that share a stretch of columns, with the rows they come from.
@@ -111,5 +124,6 @@ private:
   std::vector<Stretch> stretches_;
   std::vector<std::uint64_t> bits_;                     // a row of words per row from -reach
   std::vector<std::uint64_t> gathered_, widened_, row_; // scratch of a row
-  int rowFirst_, rowLast_, bitFirst_, bitLast_;
+  int rowFirst_, rowLast_, bitFirst_, bitLast_;         // where the marks lie
+  bool unplaced_ = false; // marks added in a walk lie elsewhere as well
 };
