@@ -76,6 +76,26 @@ TEST(ProfileRedraw, AVerticalZoomUnderFitToScreenIsShownAtOnce) {
   EXPECT_EQ(ed.dialogs.messages()[0].text, "Fit to Screen is active!");
 }
 
+// A view of a list of `count` points, all of it across 1000 pixels, heights top to bottom.
+clGraph wholeList(std::size_t count, double top, double bottom) {
+  clGraph g;
+  g.pixelsPerPoint = 1000.0 / double(count);
+  g.top = top;
+  g.bottom = bottom;
+  return g;
+}
+
+// A 1000 x 440 profile drawn by a new redraw object from the view `start`, run twice as an edited
+// one was run before and after its edit: the same pen, brush and font.
+QImage freshlyDrawn(const clGraph &start, const ProfileRedraw::Inputs &in) {
+  ProfileRedraw redraw;
+  clGraph g = start;
+  QImage image(1000, 440, QImage::Format_RGB32);
+  redraw.run(g, image, in, false);
+  redraw.run(g, image, in, false);
+  return image;
+}
+
 // Zoomed out, the profile reads blocks of points from a summary. An edit inside a block (a
 // spike deleted, a height changed) shows at the next redraw exactly as a fresh redraw of the
 // edited list shows it: the summary is made again for the edited points.
@@ -94,18 +114,9 @@ TEST(ProfileRedraw, AnEditInsideABlockShowsAsAFreshRedrawShowsIt) {
                                    1,      revision, false, ChangedRange{told, spike, spike + 1}};
     };
     auto fresh = [&](std::uint64_t revision, const clGraph &start) {
-      // A new redraw object, run twice as the edited one was: the same pen, brush and font.
-      ProfileRedraw redraw;
-      clGraph g = start;
-      QImage image(1000, 440, QImage::Format_RGB32);
-      redraw.run(g, image, inputs(revision), false);
-      redraw.run(g, image, inputs(revision), false);
-      return image;
+      return freshlyDrawn(start, inputs(revision));
     };
-    clGraph start;
-    start.pixelsPerPoint = 1000.0 / double(points.size());
-    start.top = 35;
-    start.bottom = -20;
+    const clGraph start = wholeList(points.size(), 35, -20);
     ProfileRedraw redraw;
     clGraph g = start;
     QImage image(1000, 440, QImage::Format_RGB32);
@@ -138,10 +149,7 @@ TEST(ProfileRedraw, TheProcessedShareFollowsEachEditAsAFreshCountGivesIt) {
     return ProfileRedraw::Inputs{1000,        440,        1000, 440,      points, cursor,
                                  showDeleted, showStatus, 1,    revision, false,  changed};
   };
-  clGraph start;
-  start.pixelsPerPoint = 1000.0 / double(points.size());
-  start.top = 0;
-  start.bottom = -20;
+  const clGraph start = wholeList(points.size(), 0, -20);
   ProfileRedraw redraw;
   clGraph g = start;
   QImage image(1000, 440, QImage::Format_RGB32);
@@ -167,13 +175,7 @@ TEST(ProfileRedraw, TheProcessedShareFollowsEachEditAsAFreshCountGivesIt) {
     ++revision;
     redraw.run(g, image, inputs(revision, ChangedRange{false, edit.from, edit.to}), false);
     EXPECT_FALSE(image == before);
-    ProfileRedraw fresh;
-    clGraph f = start;
-    QImage counted(1000, 440, QImage::Format_RGB32);
-    // Run twice as the edited one was: the same pen, brush and font.
-    for (int k = 0; k < 2; ++k)
-      fresh.run(f, counted, inputs(revision, ChangedRange::whole()), false);
-    EXPECT_TRUE(image == counted);
+    EXPECT_TRUE(image == freshlyDrawn(start, inputs(revision, ChangedRange::whole())));
   }
 }
 
