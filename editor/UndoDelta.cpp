@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace {
 
@@ -11,14 +10,22 @@ namespace {
 constexpr std::uint32_t shortestSharedRun = 8;
 // A run of coordinates goes on across at most this many soundings that kept theirs.
 constexpr std::size_t shortestGapHeld = 2;
+// A band of soundings is read from two lists at once, both far larger than the caches: asking
+// for them this many soundings ahead keeps the loop from waiting on memory.
+constexpr std::size_t prefetchAhead = 128;
 
 std::uint32_t packFlags(const strPoint &p) {
   return std::uint32_t(p.selected) | std::uint32_t(p.processed) << 8 |
          std::uint32_t(p.deleted) << 16;
 }
 
-// Bit for bit, so that 0.0 and -0.0 (which print differently) count as a change.
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The coordinates that differ, bit for bit (so that 0.0 and -0.0, which print differently,
+// count as a change): bit 0 X, bit 1 Y, bit 2 Z.
+std::uint32_t changedCoordinates(const strPoint &a, const strPoint &b) {
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  return std::uint32_t(bits(a.X) != bits(b.X)) | std::uint32_t(bits(a.Y) != bits(b.Y)) << 1 |
+         std::uint32_t(bits(a.Z) != bits(b.Z)) << 2;
+}
 
 } // namespace
 
@@ -75,10 +82,7 @@ void UndoDelta::Builder::add(std::size_t i, const strPoint &older, const strPoin
     }
   }
 
-  std::uint32_t mask = 0;
-  mask |= sameBits(older.X, newer.X) ? 0 : 1;
-  mask |= sameBits(older.Y, newer.Y) ? 0 : 2;
-  mask |= sameBits(older.Z, newer.Z) ? 0 : 4;
+  std::uint32_t mask = changedCoordinates(older, newer);
   std::vector<CoordinateRun> &coordinateRuns = delta_.coordinateRuns_;
   if (coordinatesOpen_ && index != coordinateRuns.back().first + coordinateRuns.back().count)
     closeCoordinates();
@@ -110,6 +114,62 @@ void UndoDelta::Builder::add(std::size_t i, const strPoint &older, const strPoin
     delta_.values_.push_back(older.Y);
   if (mask & 4)
     delta_.values_.push_back(older.Z);
+}
+
+void UndoDelta::Builder::addSpan(std::size_t from, std::size_t to, strPoint *held,
+                                 const strPoint *now) {
+  for (std::size_t i = from; i < to;) {
+    add(i, held[i], now[i]);
+    held[i] = now[i];
+    i = addWhileRunsGoOn(i + 1, to, held, now);
+  }
+}
+
+std::size_t UndoDelta::Builder::addWhileRunsGoOn(std::size_t from, std::size_t to, strPoint *held,
+                                                 const strPoint *now) {
+  // The open runs end at `from`. A sounding goes on here, as add() would take it, while it
+  // opens, closes or splits no run: its flags are those of the open shared run (or unchanged,
+  // with none open) and its changed coordinates are those of the open coordinate run (or none,
+  // with none open). Anything else is left to add().
+  if (flagsOpen_ && flagsEach_)
+    return from;
+  const bool flagsShared = flagsOpen_;
+  const std::uint32_t sharedFlags = flagsShared ? delta_.flagRuns_.back().flags : 0;
+  const std::uint32_t runMask = coordinatesOpen_ ? delta_.coordinateRuns_.back().mask : 0;
+  std::vector<double> &values = delta_.values_;
+  std::size_t changedEnd = flagsChangedEnd_;
+  std::size_t i = from;
+  for (; i < to; ++i) {
+    if (i + prefetchAhead < to) {
+      __builtin_prefetch(held + i + prefetchAhead, 1);
+      __builtin_prefetch(now + i + prefetchAhead);
+    }
+    const strPoint &older = held[i], &newer = now[i];
+    const std::uint32_t was = packFlags(older), is = packFlags(newer);
+    const std::uint32_t mask = changedCoordinates(older, newer);
+    if (mask != runMask || (flagsShared ? was != sharedFlags : was != is))
+      break;
+    if (was != is)
+      changedEnd = i + 1;
+    if (mask & 1)
+      values.push_back(older.X);
+    if (mask & 2)
+      values.push_back(older.Y);
+    if (mask & 4)
+      values.push_back(older.Z);
+    if (mask != 0 || was != is)
+      held[i] = newer;
+  }
+  const auto taken = static_cast<std::uint32_t>(i - from);
+  if (taken > 0 && flagsShared) {
+    delta_.flagRuns_.back().count += taken;
+    flagsChangedEnd_ = changedEnd;
+  }
+  if (taken > 0 && coordinatesOpen_) {
+    delta_.coordinateRuns_.back().count += taken;
+    coordinatesPending_ = 0;
+  }
+  return i;
 }
 
 void UndoDelta::Builder::closeCoordinates() {

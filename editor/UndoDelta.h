@@ -29,6 +29,8 @@ public:
   // Bytes held, blocks included.
   std::size_t bytes() const;
   bool empty() const { return flagRuns_.empty() && coordinateRuns_.empty(); }
+  // The same runs holding the same values.
+  bool operator==(const UndoDelta &) const = default;
 
 private:
   // Flags packed as selected | processed << 8 | deleted << 16.
@@ -37,6 +39,7 @@ private:
     std::uint32_t count;
     std::uint32_t flags; // the earlier flags of every sounding of the run, when `at` is none
     std::uint32_t at;    // else where the run's flags start in eachFlags_
+    bool operator==(const FlagRun &) const = default;
   };
   // Coordinates that changed: bit 0 X, bit 1 Y, bit 2 Z; the earlier values of those
   // coordinates for each sounding of the run lie in values_ from `at` on.
@@ -45,6 +48,7 @@ private:
     std::uint32_t count;
     std::uint32_t at;
     std::uint32_t mask;
+    bool operator==(const CoordinateRun &) const = default;
   };
   static constexpr std::uint32_t none = UINT32_MAX;
 
@@ -59,9 +63,16 @@ public:
   // Sounding i was `older` and is `newer` now (they may be the same: a sounding that did not
   // change costs nothing, and may let a run of equal flags go on across it).
   void add(std::size_t i, const strPoint &older, const strPoint &newer);
+  // add() for each sounding i of [from, to), where held[i] is the older and now[i] the newer,
+  // bringing held[i] up to now[i] as it goes: one pass over both, which takes the soundings
+  // that only lengthen the open runs (a band selected, deleted or smoothed) in a tight loop.
+  void addSpan(std::size_t from, std::size_t to, strPoint *held, const strPoint *now);
   UndoDelta finish();
 
 private:
+  // The part of addSpan() after add(): returns where a sounding needs add() again.
+  std::size_t addWhileRunsGoOn(std::size_t from, std::size_t to, strPoint *held,
+                               const strPoint *now);
   void closeFlags();
   void closeCoordinates();
 

@@ -5,6 +5,9 @@
 
 namespace {
 
+// Soundings asked for ahead of a walk over two lists far larger than the caches.
+constexpr std::size_t prefetchAhead = 128;
+
 // Bit for bit, so that 0.0 and -0.0 (which print differently) count as a change.
 bool sameBits(const strPoint &a, const strPoint &b) {
   return std::memcmp(&a.X, &b.X, sizeof a.X) == 0 && std::memcmp(&a.Y, &b.Y, sizeof a.Y) == 0 &&
@@ -58,11 +61,7 @@ void UndoHistory::push(const SoundingList &points, const ChangedSpans &changed) 
   }
   UndoDelta::Builder delta;
   changed.forEach(points.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      delta.add(i, top_[i], points[i]);
-      if (!sameBits(top_[i], points[i]))
-        top_[i] = points[i];
-    }
+    delta.addSpan(from, to, top_.data(), points.data());
   });
   deltas_.push_back(delta.finish());
   deltaBytes_ += deltas_.back().bytes();
@@ -106,9 +105,14 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
     // Only the soundings changed since the newest state can differ from it (or from the state
     // the walk reached).
     changed.forEach(points.size(), [&](std::size_t from, std::size_t end) {
-      for (std::size_t i = from; i < end; ++i)
+      for (std::size_t i = from; i < end; ++i) {
+        if (i + prefetchAhead < end) {
+          __builtin_prefetch(&points[i + prefetchAhead], 1);
+          __builtin_prefetch(&reached[i + prefetchAhead]);
+        }
         if (!sameBits(points[i], reached[i]))
           put(i, reached[i]);
+      }
     });
   }
   UndoDelta::Applied applied;
