@@ -168,17 +168,19 @@ void TfEditing::SmoothSelection1Click() {
   for (std::size_t i = selectedSpan_.begin(points.size()); i < end; ++i)
     if (points[i].selected == 1) {
       const int k = static_cast<int>(i);
-      const clGraph::SmoothBlock why = graph.smoothBlock(points, k, n, limit);
-      if (why != clGraph::SmoothBlock::None) {
-        leftAlone.add(why);
-        continue;
-      }
       if (!pushed) {
+        const clGraph::SmoothBlock why = graph.smoothBlock(points, k, n, limit);
+        if (why != clGraph::SmoothBlock::None) {
+          leftAlone.add(why);
+          continue;
+        }
         pushState();
         pushed = true;
       }
-      graph.smoothPoint(points, k, n, limit);
-      changed.widen(i, i + 1);
+      // Past the first change the reasons are told no more: smoothPoint's own look for what
+      // blocks the sounding is enough.
+      if (graph.smoothPoint(points, k, n, limit))
+        changed.widen(i, i + 1);
     }
   if (!pushed) {
     platform::ShowMessage(
@@ -200,17 +202,17 @@ void TfEditing::SmoothAll1Click() {
   SmoothingTally leftAlone;
   bool pushed = false;
   for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
-    const clGraph::SmoothBlock why = graph.smoothBlock(points, i, n, limit);
-    if (why != clGraph::SmoothBlock::None) {
-      leftAlone.add(why);
-      continue;
-    }
     if (!pushed) {
+      const clGraph::SmoothBlock why = graph.smoothBlock(points, i, n, limit);
+      if (why != clGraph::SmoothBlock::None) {
+        leftAlone.add(why);
+        continue;
+      }
       pushState();
       pointsChanged();
       pushed = true;
     }
-    graph.smoothPoint(points, i, n, limit);
+    graph.smoothPoint(points, i, n, limit); // as in Smooth Selection
   }
   if (!pushed)
     platform::ShowMessage(nothingSmoothedMessage(QStringLiteral("Smooth All"), leftAlone, limit));

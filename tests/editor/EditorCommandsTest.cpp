@@ -359,6 +359,55 @@ TEST(EditorCommands, SmoothingThatCanChangeNothingSaysWhy) {
   EXPECT_EQ(e.undoStack.count(), 0u);
 }
 
+// Smooth Selection and Smooth All smooth each sounding in turn as Smooth point would, and leave
+// those that cannot be smoothed as they are, before the first change as well as after it.
+TEST(EditorCommands, SmoothingASelectionSmoothsEachSoundingInTurn) {
+  // Soundings one metre apart, but 10 m from 20 to 21; 5 and 33 are deleted.
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += std::to_string(500000 + i + (i > 20 ? 9 : 0)) + ",4400000," +
+            std::to_string(2 + i % 5) + "\n";
+  const struct Case {
+    std::vector<int> selected; // empty: Smooth All
+    int factor;
+  } cases[] = {
+      {{0, 6, 7, 8, 20, 21, 22, 34, 39}, 1}, // blocked before, between and after
+      {{2, 3, 4, 6, 20, 21, 30, 31, 32, 33, 34, 38, 39}, 1},
+      {{1, 2, 3, 4, 6, 20, 21, 30, 31, 32, 33, 34, 38}, 3},
+      {{}, 1},
+      {{}, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.selected.size() << " selected, factor " << c.factor);
+    Editor ed;
+    ed.open("gap.txt", text);
+    TfEditing &e = ed.e();
+    e.points[5].deleted = 1;
+    e.points[33].deleted = 1;
+    for (int i : c.selected)
+      e.points[static_cast<std::size_t>(i)].selected = 1;
+    ed.w.fSettings->sSmoothingFactor->setValue(c.factor);
+    const SoundingList before = e.points;
+    SoundingList expected = before;
+    const clGraph graph;
+    for (int i = 0; i < 40; ++i)
+      if (c.selected.empty() || expected[static_cast<std::size_t>(i)].selected == 1)
+        graph.smoothPoint(expected, i, c.factor, 5.0);
+    if (c.selected.empty()) {
+      e.displayMainLoop->start();
+      ed.dialogs.answer(mrYes);
+      e.SmoothAll1Click();
+    } else {
+      e.SmoothSelection1Click();
+    }
+    EXPECT_EQ(e.points, expected);
+    EXPECT_NE(e.points, before);
+    EXPECT_EQ(e.undoStack.count(), 1u);
+    e.toolUndoClick();
+    EXPECT_EQ(e.points, before);
+  }
+}
+
 // A surveyor's cycles through the mouse: click (the selection cleared), drag a band, an edit;
 // bands far apart, the edits walking their selections. The counts follow every step, a click
 // leaves no selection flag anywhere, and the undos give back each state the edits found.
