@@ -1,7 +1,7 @@
 #include "editor/UndoHistory.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -10,9 +10,11 @@ constexpr std::size_t prefetchAhead = 128;
 
 // Bit for bit, so that 0.0 and -0.0 (which print differently) count as a change.
 bool sameBits(const strPoint &a, const strPoint &b) {
-  return std::memcmp(&a.X, &b.X, sizeof a.X) == 0 && std::memcmp(&a.Y, &b.Y, sizeof a.Y) == 0 &&
-         std::memcmp(&a.Z, &b.Z, sizeof a.Z) == 0 && a.selected == b.selected &&
-         a.processed == b.processed && a.deleted == b.deleted;
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  // One test for all six fields: a walk over a band of changed soundings branches once each.
+  return ((bits(a.X) ^ bits(b.X)) | (bits(a.Y) ^ bits(b.Y)) | (bits(a.Z) ^ bits(b.Z)) |
+          std::uint64_t((a.selected ^ b.selected) | (a.processed ^ b.processed) |
+                        (a.deleted ^ b.deleted))) == 0;
 }
 
 } // namespace
