@@ -10,9 +10,6 @@ namespace {
 constexpr std::uint32_t shortestSharedRun = 8;
 // A run of coordinates goes on across at most this many soundings that kept theirs.
 constexpr std::size_t shortestGapHeld = 2;
-// A band of soundings is read from two lists at once, both far larger than the caches: asking
-// for them this many soundings ahead keeps the loop from waiting on memory.
-constexpr std::size_t prefetchAhead = 128;
 
 std::uint32_t packFlags(const strPoint &p) {
   return std::uint32_t(p.selected) | std::uint32_t(p.processed) << 8 |

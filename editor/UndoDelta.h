@@ -18,6 +18,10 @@ public:
 
   UndoDelta() = default;
 
+  // A band of soundings is walked in two lists at once, both far larger than the caches: asking
+  // for them this many soundings ahead keeps the walk from waiting on memory.
+  static constexpr std::size_t prefetchAhead = 128;
+
   // Puts the earlier values back into `points`, which must hold the later state (at least where
   // this delta changed it), and adds what that changed to `applied`.
   struct Applied {

@@ -5,9 +5,6 @@
 
 namespace {
 
-// Soundings asked for ahead of a walk over two lists far larger than the caches.
-constexpr std::size_t prefetchAhead = 128;
-
 // Bit for bit, so that 0.0 and -0.0 (which print differently) count as a change.
 bool sameBits(const strPoint &a, const strPoint &b) {
   auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
@@ -108,9 +105,9 @@ bool UndoHistory::undo(SoundingList &points, std::size_t *from, std::size_t *to,
     // the walk reached).
     changed.forEach(points.size(), [&](std::size_t from, std::size_t end) {
       for (std::size_t i = from; i < end; ++i) {
-        if (i + prefetchAhead < end) {
-          __builtin_prefetch(&points[i + prefetchAhead], 1);
-          __builtin_prefetch(&reached[i + prefetchAhead]);
+        if (const std::size_t ahead = i + UndoDelta::prefetchAhead; ahead < end) {
+          __builtin_prefetch(&points[ahead], 1);
+          __builtin_prefetch(&reached[ahead]);
         }
         if (!sameBits(points[i], reached[i]))
           put(i, reached[i]);

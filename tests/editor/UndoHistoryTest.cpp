@@ -1,12 +1,15 @@
 // The undo walk: states come back exactly, a further edit makes left states reachable again,
 // and memory follows what the edits changed: each kind of edit is held compactly and comes back
-// bit for bit.
+// bit for bit, gathered a span at a time as one sounding at a time.
 #include "editor/UndoHistory.h"
 #include "editor/Graph.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,23 +158,30 @@ int deletedIn(const SoundingList &p) {
 // Each kind of edit four times over, then undone with a click between the steps: every state
 // comes back bit for bit, with the deleted count each step turned; an edit after two undos keeps
 // every state reachable; what each step holds stays within the case's bytes per changed sounding.
+const EditCase editCases[] = {
+    {"a band selected and cleared", 50000, 110000, selectBand, 0.01},
+    {"every 37th sounding deleted or restored", 500, 90000, scattered, 16.5},
+    {"a band deleted where every other sounding is processed", 2000, 42000, deleteAmongProcessed,
+     4.5},
+    {"a band smoothed", 5000, 55000, smoothBand, 8.5},
+    {"one sounding interpolated", 30000, 30001, interpolate, 300},
+    {"a band deleted, then restored", 45000, 105000, deleteThenRestore, 0.01},
+    {"flags, heights and positions changed here and there", 100, 20000, mixed, 32},
+};
+
+// The list the edit cases start from.
+SoundingList editCaseList() {
+  SoundingList points = fresh(120000);
+  for (std::size_t i = 2000; i < 42000; i += 2) // a stretch already partly processed
+    points[i].processed = 1;
+  points[7].Z = 0.0;
+  return points;
+}
+
 TEST(UndoHistory, EveryKindOfEditComesBackExactlyAndCompactly) {
-  const EditCase cases[] = {
-      {"a band selected and cleared", 50000, 110000, selectBand, 0.01},
-      {"every 37th sounding deleted or restored", 500, 90000, scattered, 16.5},
-      {"a band deleted where every other sounding is processed", 2000, 42000, deleteAmongProcessed,
-       4.5},
-      {"a band smoothed", 5000, 55000, smoothBand, 8.5},
-      {"one sounding interpolated", 30000, 30001, interpolate, 300},
-      {"a band deleted, then restored", 45000, 105000, deleteThenRestore, 0.01},
-      {"flags, heights and positions changed here and there", 100, 20000, mixed, 32},
-  };
-  for (const EditCase &c : cases) {
+  for (const EditCase &c : editCases) {
     SCOPED_TRACE(c.name);
-    SoundingList points = fresh(120000);
-    for (std::size_t i = 2000; i < 42000; i += 2) // a stretch already partly processed
-      points[i].processed = 1;
-    points[7].Z = 0.0;
+    SoundingList points = editCaseList();
     UndoHistory undo;
     undo.prepare(points);
     std::vector<SoundingList> states;
@@ -216,6 +226,47 @@ TEST(UndoHistory, EveryKindOfEditComesBackExactlyAndCompactly) {
       undoTo(k);
     EXPECT_FALSE(undo.undo(points, nullptr, nullptr, since));
   }
+}
+
+// A delta gathered a span at a time, as a push gathers it, is the delta gathered one sounding at
+// a time, run for run and value for value: the span's tight loop takes only the soundings that
+// leave the runs as they were. Each kind of edit twice over, told as one span around it, as
+// spans that touch, and as spans apart around soundings it left alone.
+TEST(UndoHistory, ASpanAtATimeGathersWhatOneSoundingAtATimeDoes) {
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  for (const EditCase &c : editCases)
+    for (int step = 0; step < 2; ++step) {
+      const SoundingList older = editCaseList();
+      SoundingList newer = older;
+      c.edit(newer, c.from, c.to, step);
+      const std::size_t from = c.from - 5, to = c.to + 5, third = (to - from) / 3;
+      const std::size_t hole = from + third; // left alone: the spans pass it by
+      std::copy(older.begin() + hole, older.begin() + hole + 10, newer.begin() + hole);
+      const Spans told[] = {{{from, to}},
+                            {{from, from + third}, {from + third, to - third}, {to - third, to}},
+                            {{from, hole}, {hole + 10, to}}};
+      for (const Spans &spans : told) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", step " << step << ", spans " << spans.size());
+        UndoDelta::Builder each;
+        for (const auto &[a, b] : spans)
+          for (std::size_t i = a; i < b; ++i)
+            each.add(i, older[i], newer[i]);
+        const UndoDelta expected = each.finish();
+        SoundingList held = older;
+        UndoDelta::Builder bySpan;
+        for (const auto &[a, b] : spans)
+          bySpan.addSpan(a, b, held.data(), newer.data());
+        const UndoDelta delta = bySpan.finish();
+        EXPECT_TRUE(delta == expected);
+        EXPECT_EQ(delta.bytes(), expected.bytes());
+        EXPECT_TRUE(held == newer); // brought up to the newer state
+        SoundingList back = newer;
+        UndoDelta::Applied applied;
+        delta.apply(back, applied);
+        EXPECT_TRUE(back == older);
+      }
+    }
 }
 
 TEST(UndoHistory, NegativeZeroCountsAsAChange) {
