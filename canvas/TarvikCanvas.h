@@ -162,10 +162,19 @@ public:
   // back buffer with the pixel rectangle being redrawn (the canvas is clipped to it). A host
   // whose drawing changes asks for a Refresh.
   std::function<void(platform::GdiCanvas &Canvas, const QRect &Area)> OnDrawBelowShapes;
+  // Asked by the paint that follows a RefreshBelowShapes, before it draws anything: the host
+  // brings its drawing below the shapes up to date for the view and adds to `Changed` the pixels
+  // where it differs from what the last paint drew; false when it cannot tell (everything is
+  // then redrawn).
+  std::function<bool(QRegion &Changed)> OnBelowShapesChanges;
 
   // ---- Repaint requests: mark dirty and invalidate; never a synchronous paint.
   void Refresh();
   void Update();
+  // The host's drawing below the shapes changed (no shape did): the next paint asks
+  // OnBelowShapesChanges where, and redraws only there as a full redraw would draw it. Without
+  // that event, or when the view or the settings changed too, everything is redrawn.
+  void RefreshBelowShapes();
   // Asks for a repaint of what changed since the last paint and no more: the whole client when
   // the back buffer is to be redrawn whole, else the pixels of the shapes changed since and the
   // GGA status box, whose text the host sets (the depth labels and the current-depth box ask
@@ -284,6 +293,9 @@ private:
   // `noted` as the shape rule takes it (PaintPasses.h).
   bool drawShapesNear(platform::GdiCanvas &g, const QRegion &region, int from, int to,
                       const canvas::ViewFrame *noted = nullptr);
+  // Takes the pixels where the host's drawing below the shapes changed as damage, redrawing
+  // them in the image below the topmost shapes; false when they are not known.
+  bool takeBelowShapesChanges();
   // Redraws the back buffer whole and keeps its image below the topmost shapes.
   void redrawWhole();
   // The back buffer with the depth labels over it, brought up to date.

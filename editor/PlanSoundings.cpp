@@ -85,6 +85,15 @@ std::size_t labelLength(double z) {
   return (z < 0 ? 1 : 0) + digits + 3;
 }
 
+// Whether two heights' labels take boxes of different widths in the thinning.
+bool labelCellsDiffer(double a, double b) {
+  // No label of a height below 99 in size is longer than "-99.00".
+  if (std::fabs(a) < 99 && std::fabs(b) < 99)
+    return false;
+  return std::max(labelLength(a), std::size_t(minimumLabelCells)) !=
+         std::max(labelLength(b), std::size_t(minimumLabelCells));
+}
+
 int cellsFor(double span, double side) {
   if (!(span > 0) || !(side > 0))
     return 1;
@@ -501,7 +510,7 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     if (choosing) {
       claim(i, at);
       if (pts[i].deleted)
-        countDeleted(v, at, true);
+        countDeleted(v, at);
     }
     last = i;
     lastPixel = at;
@@ -653,14 +662,13 @@ void PlanSoundings::clearDeletedCounts(const View &v) {
   deletedCounted_ = false;
 }
 
-void PlanSoundings::countDeleted(const View &v, QPoint at, bool deleted) {
+void PlanSoundings::countDeleted(const View &v, QPoint at) {
   if (at.x() < 0 || at.x() >= v.width || at.y() < 0 || at.y() >= v.height)
     return;
   const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
   if (deletedAt_.size() != size)
     deletedAt_.assign(size, 0);
-  std::uint32_t &count = deletedAt_[static_cast<std::size_t>(at.y()) * v.width + at.x()];
-  count = deleted ? count + 1 : count - 1;
+  ++deletedAt_[static_cast<std::size_t>(at.y()) * v.width + at.x()];
   deletedCounted_ = true;
 }
 
@@ -690,45 +698,40 @@ bool PlanSoundings::labelShows(const Candidate &c, const View &v, const Style &s
 }
 
 void PlanSoundings::relabel(platform::GdiCanvas &g, const View &v, const Style &s,
-                            const std::vector<std::size_t> &changed, std::vector<QRect> &dirty) {
+                            const std::vector<std::pair<std::size_t, double>> &edited,
+                            const QRect &flipped, std::vector<QRect> &dirty) {
   const SoundingList &pts = *points_;
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
   auto textOf = [](double z) {
     return QString::fromStdString(platform::FloatToStrF(z, platform::ffFixed, 6, 2));
   };
-  // The deleted counts follow the flags; the pixels whose count changed bound the labels that
-  // may have come or gone with them.
-  QRect flipped;
-  for (std::size_t i : changed) {
-    if (pts[i].deleted == shownDeleted_[i] || !placed(i))
-      continue;
-    const QPoint at(m.toX(pts[i].X), m.toY(pts[i].Y));
-    countDeleted(v, at, pts[i].deleted);
-    flipped |= QRect(at, QSize(1, 1));
-  }
   shownLabels_.clear();
-  for (Candidate &c : candidates_) {
-    const bool edited = std::binary_search(changed.begin(), changed.end(), c.index);
-    if (edited || c.plate.intersects(flipped)) {
+  auto e = edited.begin();
+  for (std::size_t k = 0; k < candidates_.size(); ++k) {
+    Candidate &c = candidates_[k];
+    const bool isEdited = e != edited.end() && e->first == k;
+    if (isEdited || c.plate.intersects(flipped)) {
       const QPoint at(m.toX(pts[c.index].X), m.toY(pts[c.index].Y));
       const bool was = c.shown;
-      if (edited)
+      if (isEdited)
         c.plate = labelRect(g, s, at, textOf(pts[c.index].Z));
       c.shown = labelShows(c, v, s);
-      if (edited || was != c.shown) {
+      if (isEdited || was != c.shown) {
         if (was)
-          dirty.push_back(labelArea(g, s, at, textOf(shownZ_[c.index])));
+          dirty.push_back(labelArea(g, s, at, textOf(isEdited ? e->second : pts[c.index].Z)));
         if (c.shown)
           dirty.push_back(labelArea(g, s, at, textOf(pts[c.index].Z)));
       }
     }
+    if (isEdited)
+      ++e;
     if (c.shown)
       shownLabels_.push_back(c.index);
   }
   labelsDrawn_ = static_cast<int>(shownLabels_.size());
 }
 
-bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
+bool PlanSoundings::redrawChanged(const View &v, const Style &s, std::vector<QRect> &drawn) {
   if (!points_ || points_->size() != indexed_ || shownZ_.size() != indexed_ ||
       shownDeleted_.size() != indexed_ || !any_)
     return false;
@@ -737,70 +740,111 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
   // An edit changes a few soundings, a selection edit a band of them; past this share of the
   // list the whole picture is drawn again.
   const std::size_t fewChanges = std::max<std::size_t>(4096, n / 8);
-  std::vector<std::size_t> changed;
-  bool tooMany = false;
+  // The labels whose soundings changed, by their place among the candidates (which are in list
+  // order), with the height they showed.
+  std::vector<std::pair<std::size_t, double>> edited;
+  std::size_t k = 0;
   changed_.forEach(n, [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to && !tooMany; ++i)
-      if (pts[i].Z != shownZ_[i] || pts[i].deleted != shownDeleted_[i]) {
-        tooMany = changed.size() == fewChanges;
-        changed.push_back(i);
-      }
+    for (; k < candidates_.size() && candidates_[k].index < to; ++k) {
+      const std::size_t i = candidates_[k].index;
+      if (i >= from && (pts[i].Z != shownZ_[i] || pts[i].deleted != shownDeleted_[i]))
+        edited.emplace_back(k, shownZ_[i]);
+    }
   });
-  if (tooMany)
-    return false;
+
+  // One pass over the soundings that may have changed: those that did are taken as shown from
+  // now on, their pixels and their neighbours' (the ends of their segments) bound the track
+  // drawn again, and with labels the deleted counts follow their flags. A return on the way
+  // leaves the picture to be drawn whole, which takes all of that anew.
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
-  platform::GdiCanvas g(picture_);
-  // The rectangle around every changed sounding's two segments, and one around each label that
+  constexpr int none = std::numeric_limits<int>::max();
+  int x0 = none, y0 = none, x1 = -none, y1 = -none;
+  int fx0 = none, fy0 = none, fx1 = -none, fy1 = -none; // around the deleted counts changed
+  auto bound = [](int &l, int &t, int &r, int &b, int x, int y) TARVIK_INLINE {
+    l = std::min(l, x);
+    t = std::min(t, y);
+    r = std::max(r, x);
+    b = std::max(b, y);
+  };
+  auto add = [&](std::size_t j)
+                 TARVIK_INLINE { bound(x0, y0, x1, y1, m.toX(pts[j].X), m.toY(pts[j].Y)); };
+  const std::size_t pixels = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+  std::size_t count = 0;
+  std::size_t after = n; // the placed neighbour after the sounding last changed, if not added
+  std::size_t last = n;  // the sounding last changed
+  bool refused = false;
+  changed_.forEach(n, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && !refused; ++i) {
+      const strPoint &p = pts[i];
+      const double was = shownZ_[i];
+      const bool flagChanged = p.deleted != shownDeleted_[i];
+      if (p.Z == was && !flagChanged)
+        continue;
+      // A label of another width in the thinning would change which labels can be read.
+      if (++count > fewChanges || (p.Z != was && labelCellsDiffer(p.Z, was))) {
+        refused = true;
+        return;
+      }
+      shownZ_[i] = p.Z;
+      shownDeleted_[i] = p.deleted;
+      if (after != n && after != i)
+        add(after);
+      after = n;
+      const bool before = last + 1 == i;
+      last = i;
+      if (!placed(i))
+        continue;
+      const int ax = m.toX(p.X), ay = m.toY(p.Y);
+      bound(x0, y0, x1, y1, ax, ay);
+      if (i > 0 && !before && placed(i - 1))
+        add(i - 1);
+      if (i + 1 < n && placed(i + 1))
+        after = i + 1;
+      if (flagChanged && s.labels) {
+        bound(fx0, fy0, fx1, fy1, ax, ay);
+        if (ax >= 0 && ax < v.width && ay >= 0 && ay < v.height) {
+          if (deletedAt_.size() != pixels)
+            deletedAt_.assign(pixels, 0);
+          std::uint32_t &c = deletedAt_[static_cast<std::size_t>(ay) * v.width + ax];
+          c = p.deleted ? c + 1 : c - 1;
+          deletedCounted_ = true;
+        }
+      }
+    }
+  });
+  if (refused)
+    return false;
+  if (after != n)
+    add(after);
+
+  // The rectangle around the changed soundings' segments, and one around each label that
   // changed or came or went, as it read and as it reads now.
   std::vector<QRect> dirty;
-  int x0 = std::numeric_limits<int>::max(), y0 = x0;
-  int x1 = std::numeric_limits<int>::min(), y1 = x1;
-  auto add = [&](int l, int t, int r, int b) {
-    x0 = std::min(x0, l);
-    y0 = std::min(y0, t);
-    x1 = std::max(x1, r);
-    y1 = std::max(y1, b);
-  };
-  const int pad = penReach(s.trackWidth);
-  for (std::size_t k = 0; k < changed.size(); ++k) {
-    const std::size_t i = changed[k];
-    // A label of another width in the thinning would change which labels can be read.
-    if (pts[i].Z != shownZ_[i] &&
-        std::max(labelLength(pts[i].Z), std::size_t(minimumLabelCells)) !=
-            std::max(labelLength(shownZ_[i]), std::size_t(minimumLabelCells)))
-      return false;
-    if (!placed(i))
-      continue;
-    const int ax = m.toX(pts[i].X), ay = m.toY(pts[i].Y);
-    add(ax - pad, ay - pad, ax + pad, ay + pad);
-    // A neighbour changed as well adds its own box.
-    const bool beforeChanged = k > 0 && changed[k - 1] == i - 1;
-    const bool afterChanged = k + 1 < changed.size() && changed[k + 1] == i + 1;
-    for (std::size_t j : {i - 1, i + 1})
-      if (j < n && placed(j) && !(j + 1 == i ? beforeChanged : afterChanged)) {
-        const int ex = m.toX(pts[j].X), ey = m.toY(pts[j].Y);
-        add(std::min(ax, ex) - pad, std::min(ay, ey) - pad, std::max(ax, ex) + pad,
-            std::max(ay, ey) + pad);
-      }
+  if (s.labels) {
+    platform::GdiCanvas g(picture_);
+    const QRect flipped = fx0 <= fx1 ? QRect(QPoint(fx0, fy0), QPoint(fx1, fy1)) : QRect();
+    relabel(g, v, s, edited, flipped, dirty);
   }
-  if (s.labels)
-    relabel(g, v, s, changed, dirty);
-  g.end(); // the picture is cleared and drawn on below
-  if (x0 <= x1 && y0 <= y1)
-    dirty.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)));
+  const int pad = penReach(s.trackWidth);
+  if (x0 <= x1)
+    dirty.push_back(QRect(QPoint(x0 - pad, y0 - pad), QPoint(x1 + pad, y1 + pad)));
   // Each rectangle is cleared and drawn whole, so rectangles may overlap; two are drawn as
   // one where that covers no more pixels than both (each drawing walks the track near it, and
   // a label's box joined to a long strip of track would walk far more).
   auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
   for (bool merged = true; merged;) {
     merged = false;
-    for (std::size_t a = 0; a < dirty.size() && !merged; ++a)
-      for (std::size_t b = a + 1; b < dirty.size() && !merged; ++b)
+    for (std::size_t a = 0; a < dirty.size(); ++a)
+      for (std::size_t b = a + 1; b < dirty.size();)
         if (dirty[a].intersects(dirty[b]) &&
             area(dirty[a] | dirty[b]) <= area(dirty[a]) + area(dirty[b])) {
           dirty[a] |= dirty[b];
-          dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(b));
+          dirty[b] = dirty.back();
+          dirty.pop_back();
           merged = true;
+          b = a + 1; // the grown one may now meet those passed over
+        } else {
+          ++b;
         }
   }
   for (QRect r : dirty) {
@@ -815,10 +859,7 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s) {
     platform::GdiCanvas part(picture_);
     part.SetClipRegion(QRegion(r));
     drawWithin(part, v, s, &r, &picture_);
-  }
-  for (std::size_t i : changed) {
-    shownZ_[i] = pts[i].Z;
-    shownDeleted_[i] = pts[i].deleted;
+    drawn.push_back(r);
   }
   return true;
 }
@@ -827,12 +868,8 @@ void PlanSoundings::paint(platform::GdiCanvas &g, const QRect &area, const View 
                           const Style &s) {
   if (!points_ || v.width <= 0 || v.height <= 0 || area.isEmpty())
     return;
-  const bool same = pictureValid_ && pictureView_ == v && pictureStyle_ == s;
-  if (same && pictureRevision_ != revision_ && redrawChanged(v, s)) {
-    pictureRevision_ = shownRevision_ = revision_;
-    changed_.clear();
-  }
-  if (!same || pictureRevision_ != revision_) {
+  std::vector<QRect> drawn;
+  if (!update(v, s, drawn)) {
     pictureValid_ = false;
     if (!drawPicture(picture_, v, s))
       return;
@@ -864,6 +901,20 @@ void PlanSoundings::paint(platform::GdiCanvas &g, const QRect &area, const View 
   const QImage part(picture_.constScanLine(r.y()) + static_cast<std::size_t>(r.x()) * 4, r.width(),
                     r.height(), picture_.bytesPerLine(), picture_.format());
   g.Draw(r.x(), r.y(), part);
+}
+
+bool PlanSoundings::update(const View &v, const Style &s, std::vector<QRect> &drawn) {
+  if (!points_ || !pictureValid_ || !(pictureView_ == v) || !(pictureStyle_ == s))
+    return false;
+  if (pictureRevision_ == revision_)
+    return true;
+  if (!redrawChanged(v, s, drawn)) {
+    pictureValid_ = false; // what it left half done is drawn whole
+    return false;
+  }
+  pictureRevision_ = shownRevision_ = revision_;
+  changed_.clear();
+  return true;
 }
 
 void PlanSoundings::refreshRunDeleted() {

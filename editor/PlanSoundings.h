@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -67,6 +68,10 @@ public:
   // Puts the picture for the view into the area of the canvas, drawing it first when the view,
   // the style or the soundings changed since it was drawn.
   void paint(platform::GdiCanvas &canvas, const QRect &area, const View &view, const Style &style);
+  // Brings the picture kept for the view up to date by drawing again only around the soundings
+  // changed since, and adds the pixels drawn again to `drawn`; false, drawing nothing, when the
+  // picture kept is for another view or style or must be drawn whole (the next paint does).
+  bool update(const View &view, const Style &style, std::vector<QRect> &drawn);
   // Draws the picture for the view onto the canvas.
   void draw(platform::GdiCanvas &canvas, const View &view, const Style &style);
 
@@ -97,8 +102,9 @@ private:
   // no image of that size can be made.
   bool drawPicture(QImage &image, const View &view, const Style &style);
   // Brings the picture up to date by drawing again only around the soundings whose flag or
-  // height changed since it was drawn; false when that cannot give the whole drawing's result.
-  bool redrawChanged(const View &view, const Style &style);
+  // height changed since it was drawn, adding the pixels drawn again to `drawn`; false when
+  // that cannot give the whole drawing's result.
+  bool redrawChanged(const View &view, const Style &style, std::vector<QRect> &drawn);
   // A label the thinning let stand (in list order), the plate its text takes now, and whether it
   // is shown: wholly within the view, clear of the boxes kept clear and of deleted marks.
   struct Candidate {
@@ -107,15 +113,18 @@ private:
     bool shown;
   };
   bool labelShows(const Candidate &c, const View &view, const Style &style) const;
-  // Brings the labels up to date with the changed soundings (ascending) before the redraw
-  // around them: the deleted counts, each label's plate and whether it is shown, and the areas
-  // of the labels that changed, came or went.
+  // Brings the labels up to date before the redraw around the changed soundings, the deleted
+  // counts being so already: each label's plate and whether it is shown, and the areas of the
+  // labels that changed, came or went. `edited` lists the candidates whose soundings changed
+  // (ascending) with the heights they showed; `flipped` bounds the pixels whose deleted count
+  // changed.
   void relabel(platform::GdiCanvas &g, const View &view, const Style &style,
-               const std::vector<std::size_t> &changed, std::vector<QRect> &dirty);
+               const std::vector<std::pair<std::size_t, double>> &edited, const QRect &flipped,
+               std::vector<QRect> &dirty);
   // Sets the deleted count of every pixel of the view to zero.
   void clearDeletedCounts(const View &view);
-  // One more or one fewer deleted sounding at the pixel, if it lies in the view.
-  void countDeleted(const View &view, QPoint at, bool deleted);
+  // One more deleted sounding at the pixel, if it lies in the view.
+  void countDeleted(const View &view, QPoint at);
   int cellX(double x) const;
   int cellY(double y) const;
   // Lists, ascending, the soundings in the cells meeting the world rectangle widened by one

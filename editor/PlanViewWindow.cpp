@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -58,6 +59,7 @@ TfPlanView::TfPlanView(QWidget *owner, EditorWindows &windows) : QWidget(owner),
   qcanvas->OnDrawBelowShapes = [this](platform::GdiCanvas &g, const QRect &area) {
     paintSoundings(g, area);
   };
+  qcanvas->OnBelowShapesChanges = [this](QRegion &changed) { return soundingsChanges(changed); };
   crossLineH = crossLineV = 0;
   connect(bLocate, &QPushButton::clicked, this, platform::guarded(this, &TfPlanView::bLocateClick));
 }
@@ -135,7 +137,8 @@ void TfPlanView::soundingsChanged() {
 
 void TfPlanView::soundingsChanged(std::size_t from, std::size_t to) {
   soundings.changed(from, to);
-  qcanvas->Refresh();
+  // Only the picture changes, where the next paint finds out: the canvas's shapes stay.
+  qcanvas->RefreshBelowShapes();
 }
 
 void TfPlanView::paintSoundings(platform::GdiCanvas &g, const QRect &area) {
@@ -143,15 +146,36 @@ void TfPlanView::paintSoundings(platform::GdiCanvas &g, const QRect &area) {
     soundings.show(nullptr);
     return;
   }
+  PlanSoundings::View view;
+  PlanSoundings::Style style;
+  if (soundingsLook(view, style))
+    soundings.paint(g, area, view, style);
+}
+
+bool TfPlanView::soundingsChanges(QRegion &changed) {
+  if (!soundingsOwner_)
+    return false;
+  PlanSoundings::View view;
+  PlanSoundings::Style style;
+  if (!soundingsLook(view, style))
+    return true; // nothing of them shows
+  std::vector<QRect> drawn;
+  if (!soundings.update(view, style, drawn))
+    return false;
+  for (const QRect &r : drawn)
+    changed += r;
+  return true;
+}
+
+bool TfPlanView::soundingsLook(PlanSoundings::View &view, PlanSoundings::Style &style) {
   const TQLayer *layer = qcanvas->FindLayer(soundingsLayer_);
   if (!layer || !layer->Visible)
-    return;
-  const PlanSoundings::View view{qcanvas->WorldLeft,   qcanvas->WorldRight, qcanvas->WorldTop,
-                                 qcanvas->WorldBottom, qcanvas->width(),    qcanvas->height()};
+    return false;
+  view = PlanSoundings::View{qcanvas->WorldLeft,   qcanvas->WorldRight, qcanvas->WorldTop,
+                             qcanvas->WorldBottom, qcanvas->width(),    qcanvas->height()};
   if (!std::isfinite(view.left) || !std::isfinite(view.right) || !std::isfinite(view.top) ||
       !std::isfinite(view.bottom))
-    return;
-  PlanSoundings::Style style;
+    return false;
   // As the canvas draws its own shapes: in a colour that shows on its background.
   style.track = qcanvas->GetContrastColor(layer->PenFg);
   style.trackWidth = layer->PenWidth;
@@ -171,5 +195,5 @@ void TfPlanView::paintSoundings(platform::GdiCanvas &g, const QRect &area) {
   style.keepClear = canvas::gridLabelBoxes(*qcanvas);
   // The canvas leaves its texts out while the user drags the plan.
   style.labels = !qcanvas->FInteracting;
-  soundings.paint(g, area, view, style);
+  return true;
 }

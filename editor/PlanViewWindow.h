@@ -55,6 +55,11 @@ protected:
 
 private:
   void paintSoundings(platform::GdiCanvas &g, const QRect &area);
+  // Where the soundings' picture changed since the canvas last drew it, brought up to date
+  // (the canvas's OnBelowShapesChanges).
+  bool soundingsChanges(QRegion &changed);
+  // The view and the style the soundings are drawn with now; false when none are drawn.
+  bool soundingsLook(PlanSoundings::View &view, PlanSoundings::Style &style);
 
   EditorWindows &windows_;
   QPointer<QObject> soundingsOwner_;

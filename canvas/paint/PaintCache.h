@@ -271,6 +271,9 @@ struct PaintCache {
   std::vector<QRect> damage;
   // Shapes reported since; each counts as one more possible draw.
   int reported = 0;
+  // The host's drawing below the shapes changed where it tells at the paint
+  // (TTarvikCanvas::RefreshBelowShapes).
+  bool belowShapesChanged = false;
 
   // ---- Pans since the last paint
   // The view that every pixel position kept here (damage, last point, text reaches) refers to.
@@ -316,6 +319,7 @@ struct PaintCache {
   void clearChanges() {
     damage.clear();
     reported = 0;
+    belowShapesChanged = false;
     thinning.pointsToCheck.clear();
     panOnly = false;
     shiftX = shiftY = 0;

@@ -563,6 +563,41 @@ void TTarvikCanvas::paintEvent(QPaintEvent *event) {
     QWidget::update(rest);
 }
 
+void TTarvikCanvas::RefreshBelowShapes() {
+  if (!OnBelowShapesChanges) {
+    Refresh();
+    return;
+  }
+  paintCache_->belowShapesChanged = true;
+  QWidget::update();
+}
+
+bool TTarvikCanvas::takeBelowShapesChanges() {
+  PaintCache &pc = *paintCache_;
+  const int w = width();
+  const int h = height();
+  QRegion changed;
+  if (!OnBelowShapesChanges || !OnBelowShapesChanges(changed))
+    return false;
+  changed &= QRegion(0, 0, w, h);
+  if (changed.isEmpty())
+    return true;
+  if (pc.below.valid) {
+    if (pc.below.count == 0 && pc.below.image.size() == BackBuffer.size() && OnDrawBelowShapes) {
+      // The image holds the background, the grid and the host's drawing alone: they are drawn
+      // there anew as the full redraw drew them.
+      GdiCanvas g(pc.below.image);
+      drawBackgroundIn(*this, g, changed);
+      OnDrawBelowShapes(g, changed.boundingRect());
+    } else {
+      pc.below.spoil();
+    }
+  }
+  for (const QRect &r : changed)
+    pc.damage.push_back(r);
+  return true;
+}
+
 void TTarvikCanvas::RepaintChanges() {
   const canvas::PaintCache &pc = *paintCache_;
   if (BackBufferDirty || !pc.recorded || BackBuffer.size() != size()) {
@@ -656,6 +691,10 @@ void TTarvikCanvas::Paint() {
   // directly) also redraws everything.
   bool whole = (BackBufferDirty && !panned) || BackBuffer.width() != w ||
                BackBuffer.height() != h || !pc.recorded;
+  // The host's drawing changed where it tells, for the view the back buffer was drawn for (a
+  // pan moves what was drawn before the change).
+  if (pc.belowShapesChanged && !whole && (panned || !takeBelowShapesChanges()))
+    whole = true;
   QRegion damaged;
   canvas::PanGiveUp gaveUp = canvas::PanGiveUp::None;
   if (!whole && panned) {
