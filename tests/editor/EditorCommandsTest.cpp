@@ -418,19 +418,9 @@ void showHeightsDownTo20(TfEditing &e) {
   e.graph.unitsPerPixel = 20.0 / e.imageHeight();
 }
 
-// A click that clears the selection, then a drag over the whole image with `count` soundings
-// across it from `first` on.
+// The band selected, the click before it having cleared every flag.
 void selectBand(TfEditing &e, int first, int count) {
-  const int W = e.imageWidth(), H = e.imageHeight();
-  e.graph.firstIndex = first;
-  e.graph.pixelsPerPoint = double(W) / count;
-  e.iMainMouseMove(0, 1, 1);
-  e.iMainClick();
-  for (const strPoint &p : e.points)
-    ASSERT_EQ(p.selected, 0);
-  e.iMainMouseDown(0, 0, 1, 1);
-  e.iMainMouseMove(0, W - 1, H - 1);
-  e.iMainMouseUp(0, 0, W - 1, H - 1);
+  ASSERT_TRUE(editortest::selectBand(e, first, count));
   ASSERT_GT(e.graph.selectedCount, 0);
 }
 

@@ -26,6 +26,23 @@
 
 namespace editortest {
 
+// A click that clears the selection, then a drag over the whole profile image with `count`
+// soundings across it from `first` on. False when the click left a sounding selected.
+inline bool selectBand(TfEditing &e, int first, int count) {
+  const int W = e.imageWidth(), H = e.imageHeight();
+  e.graph.firstIndex = first;
+  e.graph.pixelsPerPoint = double(W) / count;
+  e.iMainMouseMove(0, 1, 1);
+  e.iMainClick();
+  bool cleared = true;
+  for (const strPoint &p : e.points)
+    cleared = cleared && p.selected == 0;
+  e.iMainMouseDown(0, 0, 1, 1);
+  e.iMainMouseMove(0, W - 1, H - 1);
+  e.iMainMouseUp(0, 0, W - 1, H - 1);
+  return cleared;
+}
+
 class Editor {
 public:
   explicit Editor(int imageWidth = 1000, int imageHeight = 440)

@@ -246,36 +246,114 @@ namespace {
 
 // After an edit the picture is drawn again only around the soundings that changed; it is the
 // picture a whole drawing gives, labels included. A height whose label changes length makes
-// other labels readable or not: then everything is drawn again, with the same result.
+// other labels readable or not: then everything is drawn again, with the same result. Bands of
+// soundings deleted and brought back, soundings far apart, heights near the lengths' edges, a
+// sounding the plan does not place and its neighbour, each told as the whole list or as the range
+// that holds it.
 TEST(PlanSoundings, AnEditRedrawsAroundItsSoundingsAsAWholeDrawingWould) {
-  SoundingList points;
-  for (int i = 0; i < 3000; ++i)
-    points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -10 - (i % 13) * 0.37});
-  const PlanSoundings::View view{1000, 3200, 2700, 1300, 600, 380};
-  const PlanSoundings::Style style;
-  auto paint = [&](PlanSoundings &plan) { return editortest::painted(plan, view, style); };
-  PlanSoundings edited;
-  edited.show(&points);
-  paint(edited);
-  const auto edits = {std::make_pair(1500, 0.0), std::make_pair(1501, 0.0),
-                      std::make_pair(40, -10.11), std::make_pair(2999, -123.45)};
-  for (const auto &[i, z] : edits) {
-    strPoint &p = points[static_cast<std::size_t>(i)];
-    if (z == 0.0)
-      p.deleted = 1;
-    else
-      p.Z = z;
-    edited.changed();
-    const QImage after = paint(edited);
-    PlanSoundings whole;
-    whole.show(&points);
-    EXPECT_TRUE(after == paint(whole)) << i;
+  constexpr double deleteIt = 1, bringBack = 2;
+  struct Edit {
+    int from, to;     // the soundings changed
+    double z;         // a height, or deleteIt / bringBack
+    bool toldAsRange; // changed(from, to) rather than changed()
+    bool around;      // drawn again around the edit only
+  };
+  const Edit edits[] = {
+      {1500, 1501, deleteIt, false, true}, {1501, 1502, deleteIt, false, true},
+      {40, 41, -10.11, false, true},       {2999, 3000, -123.45, false, false},
+      {600, 900, deleteIt, true, true},    {600, 900, bringBack, true, true},
+      {1000, 1002, deleteIt, true, true},  {1200, 1201, -98.76, true, true},
+      {1200, 1201, -99.994, true, true},  // "-99.99"
+      {1200, 1201, -99.996, true, false}, // "-100.00"
+      {1200, 1201, -10.5, true, false},    {300, 301, 99.5, true, true},
+      {2020, 2021, deleteIt, true, true},  {2030, 2034, deleteIt, true, true},
+      {2031, 2033, bringBack, true, true},
+  };
+  // With the labels, and without them as while the plan is dragged.
+  for (const bool labels : {true, false}) {
+    SoundingList points;
+    for (int i = 0; i < 3000; ++i)
+      points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -10 - (i % 13) * 0.37});
+    for (int i = 2000; i < 2050; ++i) // a line of its own, some 5 pixels apart
+      points[static_cast<std::size_t>(i)] = {1500 + (i - 2000) * 20.0, 2400, -10.0 - i % 7};
+    points[1000].X = points[1000].Y = 0; // not placed: a gap in the track
+    const PlanSoundings::View view{1000, 3200, 2700, 1300, 600, 380};
+    PlanSoundings::Style style;
+    style.labels = labels;
+    auto paint = [&](PlanSoundings &plan) { return editortest::painted(plan, view, style); };
+    PlanSoundings edited;
+    edited.show(&points);
+    paint(edited);
+    for (const Edit &t : edits) {
+      for (int i = t.from; i < t.to; ++i) {
+        strPoint &p = points[static_cast<std::size_t>(i)];
+        if (t.z == deleteIt || t.z == bringBack)
+          p.deleted = t.z == deleteIt;
+        else
+          p.Z = t.z;
+      }
+      if (t.toldAsRange)
+        edited.changed(static_cast<std::size_t>(t.from - 5), static_cast<std::size_t>(t.to + 5));
+      else
+        edited.changed();
+      const std::string what =
+          std::to_string(t.from) + " " + std::to_string(t.z) + (labels ? " labels" : "");
+      const int drawings = edited.drawings();
+      const QImage after = paint(edited);
+      EXPECT_EQ(edited.drawings() == drawings, t.around) << what;
+      PlanSoundings whole;
+      whole.show(&points);
+      EXPECT_TRUE(after == paint(whole)) << what;
+      EXPECT_EQ(edited.labelsShown(), whole.labelsShown()) << what;
+    }
   }
 }
 
 } // namespace
 
 namespace {
+
+// Selection edits and their undos through the windows redraw the plan canvas only where its
+// soundings changed, not its grid and shapes, and show what a drawing of everything anew shows.
+TEST(PlanView, EditsThroughTheWindowsRedrawOnlyThePlansChanges) {
+  std::string text = "Easting,Northing,Elevation\r\n";
+  for (int i = 0; i < 6000; ++i) { // a lawnmower survey: 20 lines of 300
+    const int along = (i / 300) % 2 == 0 ? i % 300 : 299 - i % 300;
+    text += std::to_string(500000 + along) + ".00," + std::to_string(4400000 + 15 * (i / 300)) +
+            ".00," + std::to_string(-10.0 - (i % 17) * 0.05) + "\r\n";
+  }
+  Editor ed;
+  ed.open("survey.txt", text);
+  TfEditing &e = ed.e();
+  TfPlanView &plan = *ed.w.fPlanView;
+  TTarvikCanvas *c = plan.qcanvas;
+  e.graph.top = 0;
+  e.graph.bottom = -20;
+  e.graph.unitsPerPixel = 20.0 / e.imageHeight();
+  const struct {
+    const char *name;
+    int first, count; // the band selected first (none: 0)
+    void (TfEditing::*edit)();
+  } steps[] = {{"delete a band", 1200, 900, &TfEditing::DeleteSelection1Click},
+               {"undo it", 0, 0, &TfEditing::toolUndoClick},
+               {"smooth a band", 3100, 700, &TfEditing::SmoothSelection1Click},
+               {"undo the smoothing", 0, 0, &TfEditing::toolUndoClick},
+               {"delete a point", 0, 0, &TfEditing::DeletePoint2Click},
+               {"undo the point", 0, 0, &TfEditing::toolUndoClick}};
+  for (const auto &step : steps) {
+    if (step.count > 0)
+      editortest::selectBand(e, step.first, step.count);
+    picture(plan);
+    const std::uint64_t redraws = c->fullRedrawCount();
+    const SoundingList before = e.points;
+    (e.*step.edit)();
+    ASSERT_NE(e.points, before) << step.name;
+    const QImage shown = picture(plan);
+    EXPECT_EQ(c->fullRedrawCount(), redraws) << step.name;
+    plan.soundingsChanged();
+    EXPECT_TRUE(shown == picture(plan)) << step.name;
+  }
+}
 
 // A second file opened into the same windows, with as many soundings over the same extent as
 // the first, shows its own soundings at once: its plan is pixel for pixel the plan of a fresh
