@@ -356,7 +356,7 @@ int PlanSoundings::cellY(double y) const {
 }
 
 bool PlanSoundings::near(double minX, double minY, double maxX, double maxY,
-                         std::vector<std::uint32_t> &out) {
+                         std::vector<std::uint32_t> &out, bool runsMeeting) {
   out.clear();
   if (!(minX <= maxX) || !(minY <= maxY))
     return false;
@@ -375,6 +375,17 @@ bool PlanSoundings::near(double minX, double minY, double maxX, double maxY,
     count += rowTo(y) - rowFrom(y);
   if (double(count) > walkShare * double(order_.size()))
     return false;
+  // A band of the track (a selection edit) lies in few runs along the list, each near the
+  // rectangle as a whole: walked run by run it costs less than listed cell by cell. Testing
+  // every run's bounds pays where the cells hold more soundings than there are runs.
+  if (runsMeeting && count > runBoxes_.size() && runBoxes_.size() == indexed_ / runLength) {
+    std::size_t walked = indexed_ % runLength;
+    for (const RunBox &b : runBoxes_)
+      if (!(b.maxX < minX || b.minX > maxX || b.maxY < minY || b.minY > maxY))
+        walked += runLength;
+    if (2 * walked <= 3 * count)
+      return false;
+  }
   // A bit a sounding puts them back in list order at the cost of one pass over the bits.
   marks_.assign((indexed_ + 63) / 64, 0);
   for (int y = y0; y <= y1; ++y)
@@ -427,7 +438,8 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   // picture takes its labels from the last whole drawing: only the track near it is looked at.
   const double reachX = only ? padX : labelReachX * perPixelX;
   const double reachY = only ? padY : labelReachY * perPixelY;
-  const bool indexed = near(vx0 - reachX, vy0 - reachY, vx1 + reachX, vy1 + reachY, found_);
+  const bool indexed =
+      near(vx0 - reachX, vy0 - reachY, vx1 + reachX, vy1 + reachY, found_, only != nullptr);
   lastLookedAt_ = indexed ? found_.size() : n;
 
   // The track: segment (j, j + 1) joins two placed soundings; it takes the deleted colour when

@@ -128,8 +128,10 @@ private:
   int cellX(double x) const;
   int cellY(double y) const;
   // Lists, ascending, the soundings in the cells meeting the world rectangle widened by one
-  // cell; false when that is so large a share of the list that walking it all costs less.
-  bool near(double minX, double minY, double maxX, double maxY, std::vector<std::uint32_t> &out);
+  // cell; false when that is so large a share of the list that walking it all costs less, or,
+  // with `runsMeeting`, walking the runs whose bounds meet the rectangle does.
+  bool near(double minX, double minY, double maxX, double maxY, std::vector<std::uint32_t> &out,
+            bool runsMeeting = false);
 
   const SoundingList *points_ = nullptr;
   std::size_t indexed_ = 0; // the list length the index was built for

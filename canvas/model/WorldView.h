@@ -33,14 +33,13 @@ inline double distanceToWhole(double v) {
 }
 
 // Truncates toward zero; NaN gives 0 and values beyond the limit give the limit of their sign.
+// Written without branches (a minimum and a maximum): the plan maps a million positions at a
+// time, and branches here made the compiler keep the result in memory.
 inline int clampToPixel(double v) {
-  if (!(v == v))
-    return 0;
-  if (v >= static_cast<double>(pixelLimit))
-    return pixelLimit;
-  if (v <= -static_cast<double>(pixelLimit))
-    return -pixelLimit;
-  return static_cast<int>(v);
+  constexpr double limit = static_cast<double>(pixelLimit);
+  const double known = v == v ? v : 0.0;
+  const double high = known < limit ? known : limit;
+  return static_cast<int>(high > -limit ? high : -limit);
 }
 
 // A view span to divide by: an exactly zero or non-finite span counts as 1.

@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         // pixels beyond the int range are clamped, not converted out of range
         ToScreenCase{0, 1000, 1000, 0, 400, 300, 1e300, -1e300, lim, lim},
         ToScreenCase{0, 1e-300, 1000, 0, 400, 300, 1, 1000, lim, 0},
+        // at the limit and just inside it, on either side (one pixel a unit)
+        ToScreenCase{0, 400, 300, 0, 400, 300, lim, 300, lim, 0},
+        ToScreenCase{0, 400, 300, 0, 400, 300, lim - 0.5, 300 + lim - 1.5, lim - 1, -(lim - 2)},
+        ToScreenCase{0, 400, 300, 0, 400, 300, -(lim - 0.5), 300 + lim, -(lim - 1), -lim},
         // a span so small that W / span overflows counts as 1
         ToScreenCase{0, 4e-320, 1000, 0, 400, 300, 2, 1000, 800, 0}));
 
