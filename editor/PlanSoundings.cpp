@@ -569,14 +569,15 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
           continue;
         }
       }
-      if (runs && i % runLength == 0 && i / runLength < runBoxes_.size() &&
-          !runDeleted_[i / runLength]) {
+      if (runs && i % runLength == 0 && i / runLength < runBoxes_.size()) {
         const RunBox &b = runBoxes_[i / runLength];
         const QPoint at = pixelOf(i);
+        // Whether one is deleted is looked at last: only here, and only where it is not known.
         if (b.placed && m.toX(b.minX) == at.x() && m.toX(b.maxX) == at.x() &&
             m.toY(b.minY) == at.y() && m.toY(b.maxY) == at.y() &&
             (allInView || (b.minX >= vx0 - padX && b.maxX <= vx1 + padX && b.minY >= vy0 - padY &&
-                           b.maxY <= vy1 + padY))) {
+                           b.maxY <= vy1 + padY)) &&
+            !runHasDeleted(i / runLength)) {
           visit(i);
           if (s.labels && !only) {
             const int ax = at.x(), ay = at.y();
@@ -930,23 +931,30 @@ bool PlanSoundings::update(const View &v, const Style &s, std::vector<QRect> &dr
 }
 
 void PlanSoundings::refreshRunDeleted() {
-  const SoundingList &pts = *points_;
   const std::size_t runs = runBoxes_.size();
   const bool whole = runDeletedChanged_.all || runDeleted_.size() != runs;
   if (whole)
-    runDeleted_.assign(runs, 0);
-  (whole ? ChangedSpans::whole() : runDeletedChanged_)
-      .forEach(pts.size(), [&](std::size_t first, std::size_t end) {
-        const std::size_t from = std::min(first / runLength, runs);
-        const std::size_t to = std::min((end + runLength - 1) / runLength, runs);
-        for (std::size_t r = from; r < to; ++r) {
-          std::uint8_t any = 0;
-          for (std::size_t i = r * runLength; i < (r + 1) * runLength; ++i)
-            any |= pts[i].deleted;
-          runDeleted_[r] = any != 0;
-        }
-      });
+    runDeleted_.assign(runs, runDeletedUnknown);
+  else
+    runDeletedChanged_.forEach(points_->size(), [&](std::size_t first, std::size_t end) {
+      const std::size_t from = std::min(first / runLength, runs);
+      const std::size_t to = std::min((end + runLength - 1) / runLength, runs);
+      std::fill(runDeleted_.begin() + static_cast<std::ptrdiff_t>(from),
+                runDeleted_.begin() + static_cast<std::ptrdiff_t>(to), runDeletedUnknown);
+    });
   runDeletedChanged_.clear();
+}
+
+bool PlanSoundings::runHasDeleted(std::size_t r) {
+  std::uint8_t &known = runDeleted_[r];
+  if (known == runDeletedUnknown) {
+    const SoundingList &pts = *points_;
+    std::uint8_t any = 0;
+    for (std::size_t i = r * runLength; i < (r + 1) * runLength; ++i)
+      any |= pts[i].deleted;
+    known = any != 0;
+  }
+  return known != 0;
 }
 
 bool PlanSoundings::drawPicture(QImage &image, const View &v, const Style &s) {

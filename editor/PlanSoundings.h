@@ -144,7 +144,7 @@ private:
   // Track segments (i, i + 1) whose ends lie more than one cell apart: looked at on their own.
   std::vector<std::uint32_t> longSegments_;
   // Runs of runLength consecutive soundings: their bounds, whether all are placed, and whether
-  // one is deleted (brought up to date before a drawing reads it).
+  // one is deleted (0 or 1; not known for runs changed since, until a drawing asks).
   static constexpr std::size_t runLength = 64;
   struct RunBox {
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -153,7 +153,10 @@ private:
   std::vector<RunBox> runBoxes_;
   std::vector<std::uint8_t> runDeleted_;
   ChangedSpans runDeletedChanged_ = ChangedSpans::whole();
+  static constexpr std::uint8_t runDeletedUnknown = 2;
+  // Marks the runs changed since as not known.
   void refreshRunDeleted();
+  bool runHasDeleted(std::size_t run);
   std::vector<std::uint64_t> marks_; // scratch: one bit a sounding
   std::vector<std::uint32_t> found_; // scratch
 
