@@ -766,9 +766,10 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s, std::vector<QRe
   });
 
   // One pass over the soundings that may have changed: those that did are taken as shown from
-  // now on, their pixels and their neighbours' (the ends of their segments) bound the track
-  // drawn again, and with labels the deleted counts follow their flags. A return on the way
-  // leaves the picture to be drawn whole, which takes all of that anew.
+  // now on; those whose deleted flag changed bound, with their neighbours (the ends of their
+  // segments), the track drawn again, and with labels the deleted counts follow their flags. A
+  // height alone changes no pixel of the track, only labels, redrawn around themselves. A
+  // return on the way leaves the picture to be drawn whole, which takes all of that anew.
   const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, v.width, v.height);
   constexpr int none = std::numeric_limits<int>::max();
   int x0 = none, y0 = none, x1 = -none, y1 = -none;
@@ -783,8 +784,8 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s, std::vector<QRe
                  TARVIK_INLINE { bound(x0, y0, x1, y1, m.toX(pts[j].X), m.toY(pts[j].Y)); };
   const std::size_t pixels = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
   std::size_t count = 0;
-  std::size_t after = n; // the placed neighbour after the sounding last changed, if not added
-  std::size_t last = n;  // the sounding last changed
+  std::size_t after = n; // the placed neighbour after the last flag changed, if not added
+  std::size_t last = n;  // the sounding whose flag changed last
   bool refused = false;
   changed_.forEach(n, [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && !refused; ++i) {
@@ -800,6 +801,8 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s, std::vector<QRe
       }
       shownZ_[i] = p.Z;
       shownDeleted_[i] = p.deleted;
+      if (!flagChanged)
+        continue;
       if (after != n && after != i)
         add(after);
       after = n;
@@ -813,7 +816,7 @@ bool PlanSoundings::redrawChanged(const View &v, const Style &s, std::vector<QRe
         add(i - 1);
       if (i + 1 < n && placed(i + 1))
         after = i + 1;
-      if (flagChanged && s.labels) {
+      if (s.labels) {
         bound(fx0, fy0, fx1, fy1, ax, ay);
         if (ax >= 0 && ax < v.width && ay >= 0 && ay < v.height) {
           if (deletedAt_.size() != pixels)
