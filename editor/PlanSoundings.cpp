@@ -110,16 +110,17 @@ public:
         direct_(direct && directAllowed(width)) {}
   ~TrackRun() { flush(); }
 
-  TARVIK_INLINE void segment(std::size_t j, QPoint a, QPoint b, TColor colour) {
+  TARVIK_INLINE void segment(std::size_t j, int ax, int ay, int bx, int by, TColor colour) {
     if (direct_) {
       if (colour != directColour_ || !directColourSet_) {
         lines_.setColour(colour);
         directColour_ = colour;
         directColourSet_ = true;
       }
-      lines_.line(a.x(), a.y(), b.x(), b.y());
+      lines_.line(ax, ay, bx, by);
       return;
     }
+    const QPoint a(ax, ay), b(bx, by);
     if (!points_.empty() && last_ + 1 == j && colour == colour_) {
       if (b != points_.back())
         points_.push_back(b);
@@ -448,12 +449,18 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
   const bool allInView = minX_ >= vx0 && maxX_ <= vx1 && minY_ >= vy0 && maxY_ <= vy1;
   auto pixelOf = [&](std::size_t i)
                      TARVIK_INLINE { return QPoint(m.toX(pts[i].X), m.toY(pts[i].Y)); };
-  auto segment = [&](std::size_t j, QPoint a, QPoint b) TARVIK_INLINE {
+  // Pixels go as two numbers, never as a point: a point built in memory from its halves and
+  // read whole stalls the walk at every sounding.
+  auto segment = [&](std::size_t j, int ax, int ay, int bx, int by) TARVIK_INLINE {
     const strPoint &p = pts[j], &q = pts[j + 1];
     if (!allInView && (std::max(p.X, q.X) < vx0 - padX || std::min(p.X, q.X) > vx1 + padX ||
                        std::max(p.Y, q.Y) < vy0 - padY || std::min(p.Y, q.Y) > vy1 + padY))
       return;
-    run.segment(j, a, b, p.deleted || q.deleted ? s.deleted : s.track);
+    run.segment(j, ax, ay, bx, by, p.deleted || q.deleted ? s.deleted : s.track);
+  };
+  // The segment (j, j + 1) from the pixel of j given.
+  auto segmentOn = [&](std::size_t j, int ax, int ay) TARVIK_INLINE {
+    segment(j, ax, ay, m.toX(pts[j + 1].X), m.toY(pts[j + 1].Y));
   };
 
   // The labels, in list order, each where no label before it stands too close; drawn after
@@ -510,22 +517,23 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
 
   // Each sounding's pixel is taken once and handed on to the segment after it.
   std::size_t last = ~std::size_t(0);
-  QPoint lastPixel;
+  int lastX = 0, lastY = 0;
   auto visit = [&](std::size_t i) TARVIK_INLINE {
     if (!placed(i))
       return;
-    const QPoint at = pixelOf(i);
+    const int ax = m.toX(pts[i].X), ay = m.toY(pts[i].Y);
     if (i > 0 && last == i - 1)
-      segment(i - 1, lastPixel, at);
+      segment(i - 1, lastX, lastY, ax, ay);
     else if (i > 0 && placed(i - 1))
-      segment(i - 1, pixelOf(i - 1), at);
+      segment(i - 1, m.toX(pts[i - 1].X), m.toY(pts[i - 1].Y), ax, ay);
     if (choosing) {
-      claim(i, at);
+      claim(i, QPoint(ax, ay));
       if (pts[i].deleted)
-        countDeleted(v, at);
+        countDeleted(v, QPoint(ax, ay));
     }
     last = i;
-    lastPixel = at;
+    lastX = ax;
+    lastY = ay;
   };
   if (indexed) {
     // Every segment with an end near the view, and those longer than a cell, in list order
@@ -536,7 +544,7 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       for (; l < longSegments_.size() && longSegments_[l] < end; ++l) {
         const std::size_t j = longSegments_[l];
         if (!isFound(j) && !isFound(j + 1))
-          segment(j, pixelOf(j), pixelOf(j + 1));
+          segmentOn(j, m.toX(pts[j].X), m.toY(pts[j].Y));
       }
     };
     for (std::size_t k = 0; k < found_.size(); ++k) {
@@ -545,7 +553,7 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       visit(i);
       const bool nextFound = k + 1 < found_.size() && found_[k + 1] == i + 1;
       if (!nextFound && i + 1 < n && placed(i) && placed(i + 1))
-        segment(i, lastPixel, pixelOf(i + 1));
+        segmentOn(i, lastX, lastY);
     }
     longBefore(n);
   } else {
@@ -592,7 +600,8 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
                 claim(k, at);
           }
           last = i + runLength - 1;
-          lastPixel = at;
+          lastX = at.x();
+          lastY = at.y();
           i += runLength;
           continue;
         }

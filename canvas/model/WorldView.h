@@ -2,6 +2,8 @@
 // spans, and clamping so that no double reaches an int out of range or as a non-finite value.
 #pragma once
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace canvas {
@@ -38,8 +40,7 @@ inline double distanceToWhole(double v) {
 inline int clampToPixel(double v) {
   constexpr double limit = static_cast<double>(pixelLimit);
   const double known = v == v ? v : 0.0;
-  const double high = known < limit ? known : limit;
-  return static_cast<int>(high > -limit ? high : -limit);
+  return static_cast<int>(std::min(std::max(known, -limit), limit));
 }
 
 // A view span to divide by: an exactly zero or non-finite span counts as 1.
