@@ -135,7 +135,7 @@ const std::vector<Step> &steps() {
          b.change(c, 0, {25, 155, 85, 115, 0x00FFFF});
          c.RefreshBelowShapes();
        }},
-      {"a shape moved across the box since", Redraw::Part,
+      {"a line drawn across the box since", Redraw::Part,
        [](TTarvikCanvas &c, Boxes &) { c.DrawLine(10, 150, 120, 110, 0); }},
   };
   return all;
