@@ -451,7 +451,12 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
                      TARVIK_INLINE { return QPoint(m.toX(pts[i].X), m.toY(pts[i].Y)); };
   // Pixels go as two numbers, never as a point: a point built in memory from its halves and
   // read whole stalls the walk at every sounding.
+  const bool direct = run.direct();
   auto segment = [&](std::size_t j, int ax, int ay, int bx, int by) TARVIK_INLINE {
+    // Written straight into the image, a segment of no length (most of a zoomed-out plan's)
+    // puts no pixel down: it is not looked at further.
+    if (direct && ax == bx && ay == by)
+      return;
     const strPoint &p = pts[j], &q = pts[j + 1];
     if (!allInView && (std::max(p.X, q.X) < vx0 - padX || std::min(p.X, q.X) > vx1 + padX ||
                        std::max(p.Y, q.Y) < vy0 - padY || std::min(p.Y, q.Y) > vy1 + padY))
@@ -560,7 +565,7 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     // A run of soundings that all fall on one pixel, placed, live and near the view, is taken
     // whole: its segments have no length and its labels, all at one anchor, are refused at once
     // when a label stands there. Only where segments are written straight into the image.
-    const bool runs = run.direct() && runBoxes_.size() == n / runLength;
+    const bool runs = direct && runBoxes_.size() == n / runLength;
     if (runs)
       refreshRunDeleted();
     const std::uint8_t *refusedAt = nullptr;
