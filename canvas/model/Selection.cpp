@@ -59,16 +59,21 @@ void DrawingModel::ShapeSelectDelete() {
 void DrawingModel::ShapeDelete(std::int32_t number) {
   // The last holder of the number goes; the shapes deleted one by one (cross-hairs and the
   // like) are recent ones, so the walk from the top is short.
+  // Its pixels are told before it goes, so that a canvas redraws only there.
+  bool erased = false;
   if (Shapes.containsNumber(number)) {
     for (int i = Shapes.size() - 1; i >= 0; --i) {
       if (Shapes[i]->ShapeNumber == number) {
+        noteShapeChange(Shapes[i]);
         Shapes.erase(i);
+        erased = true;
         break;
       }
     }
   }
   std::erase(SelectedShapes, number);
-  BackBufferDirty = true;
+  if (!erased)
+    BackBufferDirty = true;
 }
 
 void DrawingModel::ShapeSelect(std::int32_t number, bool additive) {

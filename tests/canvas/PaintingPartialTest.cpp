@@ -82,8 +82,8 @@ struct NamedStep {
 };
 
 // A sequence a survey goes through: the boat moving, tracks growing as lines and as dots
-// (thinned and not), restyles, hidden layers, texts, pans, zooms and resizes in between, and
-// depth labels coming in.
+// (thinned and not), shapes deleted one by one, restyles, hidden layers, texts, pans, zooms and
+// resizes in between, and depth labels coming in.
 std::vector<NamedStep> surveySteps() {
   std::vector<NamedStep> steps;
   for (int i = 0; i < 4; ++i)
@@ -96,6 +96,13 @@ std::vector<NamedStep> surveySteps() {
                      c.SetLayerPenFg(d.track, 0x008080);
                      c.SetLayerPenWidth(d.track, 3);
                    }});
+  steps.push_back({"newest shape deleted", [](TTarvikCanvas &c, const Drawing &) {
+                     c.ShapeDelete(c.Shapes[c.Shapes.size() - 1]->ShapeNumber);
+                   }});
+  steps.push_back(
+      {"base line deleted", [](TTarvikCanvas &c, const Drawing &) { c.ShapeDelete(3); }});
+  steps.push_back(
+      {"no such shape deleted", [](TTarvikCanvas &c, const Drawing &) { c.ShapeDelete(100000); }});
   steps.push_back({"track dots", [](TTarvikCanvas &c, const Drawing &d) {
                      // The second lies within three pixels of the first and is thinned.
                      c.DrawPoint(150.2, 140.3, d.track);

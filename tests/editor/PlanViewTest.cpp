@@ -146,8 +146,15 @@ TEST(PlanView, TheCrossFollowsTheProfileMouse) {
   EXPECT_EQ(image.pixel(at60.x(), at60.y() - 4), black);
   // The track under the old cross is whole again.
   EXPECT_EQ(image.pixel(at30.x() + 1, at30.y()), black);
-  // The cross moved over the picture of the soundings; they were not drawn again.
+  // The cross moved over the picture of the soundings; they were not drawn again, nor was the
+  // rest of the plan: the cross is drawn anew where it was and is.
   EXPECT_EQ(plan.soundings.drawings(), drawings);
+  const std::uint64_t redraws = c->fullRedrawCount();
+  move(e.iMain, QPoint(405, 100));
+  const QImage moved = picture(plan);
+  EXPECT_EQ(c->fullRedrawCount(), redraws);
+  c->Refresh();
+  EXPECT_TRUE(moved == picture(plan));
 }
 
 TEST(PlanView, ASoundingAtTheOriginGetsNoLabelAndBreaksTheTrack) {
