@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -66,9 +67,14 @@ QImage &TProfileImage::bitmap() {
 
 void TProfileImage::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  if (!bitmap_.isNull())
+  // The image covers the widget once it has been drawn: only what lies beyond it is filled.
+  QRegion beyond(rect());
+  if (!bitmap_.isNull()) {
     p.drawImage(0, 0, bitmap_);
+    beyond -= bitmap_.rect();
+  }
+  for (const QRect &r : beyond)
+    p.fillRect(r, Qt::white);
 }
 
 void TProfileImage::mousePressEvent(QMouseEvent *event) {
