@@ -565,7 +565,8 @@ void TTarvikCanvas::paintEvent(QPaintEvent *event) {
 
 void TTarvikCanvas::RefreshBelowShapes() {
   if (!OnBelowShapesChanges) {
-    Refresh();
+    BackBufferDirty = true; // everything is redrawn, as after a Refresh
+    QWidget::update();
     return;
   }
   paintCache_->belowShapesChanged = true;
