@@ -62,6 +62,16 @@ public:
     longer(x1, y1, x2, y2);
   }
 
+  // The one pixel, as a line from it one pixel long puts down.
+  void point(int x, int y) {
+    if (!bits_) {
+      c_.SetPixels(x, y, c_.Pen.Color);
+      return;
+    }
+    if (x >= x0_ && x <= x1_ && y >= y0_ && y <= y1_)
+      bits_[y * stride_ + x] = colour_;
+  }
+
 private:
 #if defined(__GNUC__)
   __attribute__((noinline))

@@ -134,6 +134,21 @@ public:
     last_ = j;
   }
 
+  // Single pixels in the colour, after the lines before them.
+  void points(const std::vector<QPoint> &at, TColor colour) {
+    flush();
+    if (!direct_) {
+      for (const QPoint &p : at)
+        g_.SetPixels(p.x(), p.y(), colour);
+      return;
+    }
+    lines_.setColour(colour);
+    directColour_ = colour;
+    directColourSet_ = true;
+    for (const QPoint &p : at)
+      lines_.point(p.x(), p.y());
+  }
+
   void flush() {
     if (points_.size() >= 2) {
       g_.Pen.Color = colour_;
@@ -445,7 +460,15 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
 
   // The track: segment (j, j + 1) joins two placed soundings; it takes the deleted colour when
   // either end is deleted. Segments away from the view are left out, unless all lies in it.
+  // Those of the deleted colour are kept back and drawn over the live track, and each deleted
+  // sounding's own pixel over them (a sounding whose neighbours share its pixel has segments
+  // of no length): no live segment later in the list, on a line crossing it or on the pixels
+  // of a zoomed-out plan that dozens of soundings share, hides a deleted sounding.
   TrackRun run(g, s.trackWidth, track != nullptr, only);
+  heldBack_.clear();
+  deletedPixels_.clear();
+  const QRect marked =
+      only ? *only & QRect(0, 0, v.width, v.height) : QRect(0, 0, v.width, v.height);
   const bool allInView = minX_ >= vx0 && maxX_ <= vx1 && minY_ >= vy0 && maxY_ <= vy1;
   auto pixelOf = [&](std::size_t i)
                      TARVIK_INLINE { return QPoint(m.toX(pts[i].X), m.toY(pts[i].Y)); };
@@ -461,7 +484,10 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     if (!allInView && (std::max(p.X, q.X) < vx0 - padX || std::min(p.X, q.X) > vx1 + padX ||
                        std::max(p.Y, q.Y) < vy0 - padY || std::min(p.Y, q.Y) > vy1 + padY))
       return;
-    run.segment(j, ax, ay, bx, by, p.deleted || q.deleted ? s.deleted : s.track);
+    if (p.deleted || q.deleted)
+      heldBack_.push_back(HeldSegment{static_cast<std::uint32_t>(j), ax, ay, bx, by});
+    else
+      run.segment(j, ax, ay, bx, by, s.track);
   };
   // The segment (j, j + 1) from the pixel of j given.
   auto segmentOn = [&](std::size_t j, int ax, int ay) TARVIK_INLINE {
@@ -531,6 +557,9 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       segment(i - 1, lastX, lastY, ax, ay);
     else if (i > 0 && placed(i - 1))
       segment(i - 1, m.toX(pts[i - 1].X), m.toY(pts[i - 1].Y), ax, ay);
+    if (pts[i].deleted && ax >= marked.left() && ax <= marked.right() && ay >= marked.top() &&
+        ay <= marked.bottom())
+      deletedPixels_.push_back(QPoint(ax, ay));
     if (choosing) {
       claim(i, QPoint(ax, ay));
       if (pts[i].deleted)
@@ -615,16 +644,21 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       ++i;
     }
   }
+  for (const HeldSegment &h : heldBack_)
+    run.segment(h.j, h.ax, h.ay, h.bx, h.by, s.deleted);
   run.flush();
   // The boxes kept clear show what lies under the picture, as a plate under a label does.
-  if (track && !s.keepClear.empty())
-    if (auto *image = dynamic_cast<QImage *>(g.device()))
-      for (const QRect &k : s.keepClear) {
-        const QRect r = k & image->rect() & (only ? *only : image->rect());
-        for (int y = r.top(); y <= r.bottom(); ++y)
-          std::memset(image->scanLine(y) + static_cast<std::size_t>(r.left()) * 4, 0,
-                      static_cast<std::size_t>(r.width()) * 4);
-      }
+  auto leaveKeptClear = [&] {
+    if (track && !s.keepClear.empty())
+      if (auto *image = dynamic_cast<QImage *>(g.device()))
+        for (const QRect &k : s.keepClear) {
+          const QRect r = k & image->rect() & (only ? *only : image->rect());
+          for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(image->scanLine(y) + static_cast<std::size_t>(r.left()) * 4, 0,
+                        static_cast<std::size_t>(r.width()) * 4);
+        }
+  };
+  leaveKeptClear();
 
   if (only && s.labels) {
     // The labels chosen before that reach into the rectangle and are shown, as they read now.
@@ -657,6 +691,13 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
     for (const Label &l : labels)
       shownLabels_.push_back(l.index);
     labelsDrawn_ = static_cast<int>(labels.size());
+  }
+
+  // The deleted soundings' own pixels go down after the labels are chosen: the track alone
+  // decides which labels it hides, whatever is deleted, as in the redraws of edits.
+  if (!deletedPixels_.empty()) {
+    run.points(deletedPixels_, s.deleted);
+    leaveKeptClear();
   }
 
   TQText label;

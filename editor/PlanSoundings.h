@@ -159,6 +159,14 @@ private:
   bool runHasDeleted(std::size_t run);
   std::vector<std::uint64_t> marks_; // scratch: one bit a sounding
   std::vector<std::uint32_t> found_; // scratch
+  // Scratch of a drawing: the segments of the deleted colour, kept back until the live track is
+  // down, and the pixels of the deleted soundings in the part drawn.
+  struct HeldSegment {
+    std::uint32_t j;
+    int ax, ay, bx, by;
+  };
+  std::vector<HeldSegment> heldBack_;
+  std::vector<QPoint> deletedPixels_;
 
   // The picture last drawn, transparent where nothing is, and what it was drawn for.
   QImage picture_;

@@ -115,18 +115,6 @@ TEST(PlanLabelsEdges, NoLabelIsCutByTheViewsEdgesAtAnyPan) {
     EXPECT_LE(nearest[e], 3) << "edge " << e;
 }
 
-// A red pixel of the deleted colour, or of a label written in it, on or beside the pixel.
-bool markedRed(const QImage &image, QPoint p) {
-  for (int y = p.y() - 1; y <= p.y() + 1; ++y)
-    for (int x = p.x() - 1; x <= p.x() + 1; ++x)
-      if (image.rect().contains(x, y)) {
-        const QRgb c = image.pixel(x, y);
-        if (qRed(c) > 160 && qGreen(c) < 120 && qBlue(c) < 120)
-          return true;
-      }
-  return false;
-}
-
 struct Spacing {
   const char *name;
   double lines; // metres between lines
@@ -164,7 +152,7 @@ TEST(PlanLabelsEdges, EveryDeletedSoundingKeepsItsMark) {
     ASSERT_GT(plan.labelsShown().size(), 10u);
     int unmarked = 0;
     for (std::size_t i : deleted)
-      unmarked += !markedRed(image, pixelOf(i));
+      unmarked += !editortest::markedRed(image, pixelOf(i));
     EXPECT_EQ(unmarked, 0) << "of " << deleted.size() << " deleted soundings";
   }
 }

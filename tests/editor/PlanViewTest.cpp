@@ -177,7 +177,8 @@ TEST(PlanView, ASoundingAtTheOriginGetsNoLabelAndBreaksTheTrack) {
 }
 
 // The index against the plain rule: for zoomed views, the track drawn through the index has
-// exactly the pixels of every segment drawn one by one, long jumps across the view included.
+// exactly the pixels of every segment drawn one by one (the deleted colour's over the live
+// track), long jumps across the view included.
 TEST(PlanSoundings, ZoomedViewsDrawEverySegmentThatCrossesThem) {
   SoundingList points;
   std::uint32_t seed = 12345;
@@ -224,14 +225,21 @@ TEST(PlanSoundings, ZoomedViewsDrawEverySegmentThatCrossesThem) {
     {
       platform::GdiCanvas g(reference);
       const canvas::ViewMapping m(v.left, v.right, v.top, v.bottom, 300, 300);
-      for (std::size_t j = 0; j + 1 < points.size(); ++j) {
-        const strPoint &a = points[j], &b = points[j + 1];
-        if ((a.X == 0 && a.Y == 0) || (b.X == 0 && b.Y == 0))
-          continue;
-        g.Pen.Color = a.deleted || b.deleted ? style.deleted : style.track;
-        g.MoveTo(m.toX(a.X), m.toY(a.Y));
-        g.LineTo(m.toX(b.X), m.toY(b.Y));
-      }
+      // The live segments, then those of the deleted colour over them, then each deleted
+      // sounding's own pixel.
+      for (const bool deleted : {false, true})
+        for (std::size_t j = 0; j + 1 < points.size(); ++j) {
+          const strPoint &a = points[j], &b = points[j + 1];
+          if ((a.X == 0 && a.Y == 0) || (b.X == 0 && b.Y == 0) ||
+              bool(a.deleted || b.deleted) != deleted)
+            continue;
+          g.Pen.Color = deleted ? style.deleted : style.track;
+          g.MoveTo(m.toX(a.X), m.toY(a.Y));
+          g.LineTo(m.toX(b.X), m.toY(b.Y));
+        }
+      for (const strPoint &p : points)
+        if (p.deleted && (p.X != 0 || p.Y != 0))
+          g.SetPixels(m.toX(p.X), m.toY(p.Y), style.deleted);
     }
     int differ = 0, inked = 0;
     for (int py = 0; py < 300; ++py)
@@ -255,8 +263,8 @@ namespace {
 // picture a whole drawing gives, labels included. A height whose label changes length makes
 // other labels readable or not: then everything is drawn again, with the same result. Bands of
 // soundings deleted and brought back, soundings far apart, heights near the lengths' edges, a
-// sounding the plan does not place and its neighbour, each told as the whole list or as the range
-// that holds it.
+// sounding the plan does not place and its neighbour, soundings under a line sailed later across
+// them, each told as the whole list or as the range that holds it.
 TEST(PlanSoundings, AnEditRedrawsAroundItsSoundingsAsAWholeDrawingWould) {
   constexpr double deleteIt = 1, bringBack = 2;
   struct Edit {
@@ -266,15 +274,25 @@ TEST(PlanSoundings, AnEditRedrawsAroundItsSoundingsAsAWholeDrawingWould) {
     bool around;      // drawn again around the edit only
   };
   const Edit edits[] = {
-      {1500, 1501, deleteIt, false, true}, {1501, 1502, deleteIt, false, true},
-      {40, 41, -10.11, false, true},       {2999, 3000, -123.45, false, false},
-      {600, 900, deleteIt, true, true},    {600, 900, bringBack, true, true},
-      {1000, 1002, deleteIt, true, true},  {1200, 1201, -98.76, true, true},
+      {1500, 1501, deleteIt, false, true},
+      {1501, 1502, deleteIt, false, true},
+      {40, 41, -10.11, false, true},
+      {2999, 3000, -123.45, false, false},
+      {600, 900, deleteIt, true, true},
+      {600, 900, bringBack, true, true},
+      {1000, 1002, deleteIt, true, true},
+      {1200, 1201, -98.76, true, true},
       {1200, 1201, -99.994, true, true},  // "-99.99"
       {1200, 1201, -99.996, true, false}, // "-100.00"
-      {1200, 1201, -10.5, true, false},    {300, 301, 99.5, true, true},
-      {2020, 2021, deleteIt, true, true},  {2030, 2034, deleteIt, true, true},
+      {1200, 1201, -10.5, true, false},
+      {300, 301, 99.5, true, true},
+      {2020, 2021, deleteIt, true, true},
+      {2030, 2034, deleteIt, true, true},
       {2031, 2033, bringBack, true, true},
+      // Under the later line that crosses the track there, and brought back.
+      {1250, 1251, deleteIt, true, true},
+      {1248, 1253, deleteIt, true, true},
+      {1249, 1252, bringBack, true, true},
   };
   // With the labels, and without them as while the plan is dragged.
   for (const bool labels : {true, false}) {
@@ -283,6 +301,8 @@ TEST(PlanSoundings, AnEditRedrawsAroundItsSoundingsAsAWholeDrawingWould) {
       points.push_back({1000 + i * 0.7, 2000 + std::sin(i * 0.01) * 40, -10 - (i % 13) * 0.37});
     for (int i = 2000; i < 2050; ++i) // a line of its own, some 5 pixels apart
       points[static_cast<std::size_t>(i)] = {1500 + (i - 2000) * 20.0, 2400, -10.0 - i % 7};
+    for (int i = 2060; i < 2080; ++i) // a line across the track at sounding 1250
+      points[static_cast<std::size_t>(i)] = {1875, 1900 + (i - 2060) * 10.0, -9.0 - i % 5};
     points[1000].X = points[1000].Y = 0; // not placed: a gap in the track
     const PlanSoundings::View view{1000, 3200, 2700, 1300, 600, 380};
     PlanSoundings::Style style;
