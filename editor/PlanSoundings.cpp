@@ -557,8 +557,11 @@ void PlanSoundings::drawWithin(platform::GdiCanvas &g, const View &v, const Styl
       segment(i - 1, lastX, lastY, ax, ay);
     else if (i > 0 && placed(i - 1))
       segment(i - 1, m.toX(pts[i - 1].X), m.toY(pts[i - 1].Y), ax, ay);
+    // A band of deleted soundings zoomed out puts dozens in a row on one pixel: taken once.
     if (pts[i].deleted && ax >= marked.left() && ax <= marked.right() && ay >= marked.top() &&
-        ay <= marked.bottom())
+        ay <= marked.bottom() &&
+        (deletedPixels_.empty() || deletedPixels_.back().x() != ax ||
+         deletedPixels_.back().y() != ay))
       deletedPixels_.push_back(QPoint(ax, ay));
     if (choosing) {
       claim(i, QPoint(ax, ay));
