@@ -1,12 +1,13 @@
-// The soundings as the plan view shows them, drawn straight from the editor's list: a grid index
-// of their positions, and the picture of the track and the height labels for one view, kept
-// until the view, the style or the soundings change. A label is drawn only where it can be read
-// whole: one whose box comes too close to a label already drawn (in list order) is left out, so
-// is one with a character on a solid block of track, one that the view's edge would cut, one
-// that would cover a box kept clear (the grid's labels) and one that would hide another
-// sounding's deleted mark. Each label stands on a plate of the background colour the size of its
-// text, so no track line crossing it can hide a character, its minus sign least of all; the
-// track leaves the boxes kept clear as it finds them.
+// The soundings as the plan view shows them, drawn straight from the editor's list: a grid index of
+// their positions, and the picture of the track and the height labels for one view, kept until the
+// view, the style or the soundings change. The track's segments to and from deleted soundings, and
+// those soundings' own pixels, are drawn over the live track, so that no line after them in the
+// list hides one. A label is drawn only where it can be read whole: one whose box comes too close
+// to a label already drawn (in list order) is left out, so is one with a character on a solid block
+// of track, one that the view's edge would cut, one that would cover a box kept clear (the grid's
+// labels) and one that would hide another sounding's deleted mark. Each label stands on a plate of
+// the background colour the size of its text, so no track line crossing it can hide a character,
+// its minus sign least of all; the track leaves the boxes kept clear as it finds them.
 #pragma once
 
 #include "canvas/model/WorldView.h"
