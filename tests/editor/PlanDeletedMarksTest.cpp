@@ -120,14 +120,22 @@ int unmarked(const Plan &p, const QImage &image) {
 }
 
 TEST(PlanDeletedMarks, EveryDeletedSoundingShowsItsMarkWhateverTheTrackAfterIt) {
+  // With labels and without them (as while the plan is dragged), with a one-pixel track written
+  // straight into the picture and a wider one the painter draws.
+  const struct {
+    bool labels;
+    int width;
+  } styles[] = {{true, 1}, {false, 1}, {true, 3}};
   for (Plan &p : plans())
-    for (const bool labels : {true, false}) {
-      SCOPED_TRACE(std::string(p.name) + (labels ? ", with labels" : ", without labels"));
+    for (const auto &[labels, width] : styles) {
+      SCOPED_TRACE(std::string(p.name) + (labels ? ", with labels" : ", without labels") +
+                   ", track width " + std::to_string(width));
       ASSERT_FALSE(p.deleted.empty());
       for (std::size_t i : p.deleted)
         ASSERT_TRUE(QRect(2, 2, p.view.width - 4, p.view.height - 4).contains(pixelOf(p, i)));
       PlanSoundings::Style style;
       style.labels = labels;
+      style.trackWidth = width;
       auto fresh = [&] {
         PlanSoundings plan;
         plan.show(&p.points);
