@@ -1,5 +1,7 @@
 // Small drawn pictures for the navigation program's tool buttons (the program ships no image
-// files); each is a 20 x 20 glyph in the tool bar's text colour.
+// files); each is a 20 x 20 glyph whose lines take the button text colour of the application's
+// palette at the moment it is painted (the disabled text colour on a disabled button), so the
+// pictures follow a theme chosen while the program runs. Coloured accents keep their colours.
 #pragma once
 
 #include <QIcon>
