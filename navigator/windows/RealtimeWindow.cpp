@@ -102,6 +102,10 @@ TfRealtime::TfRealtime(QWidget *owner, NavigatorWindows &windows)
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setIconSize(QSize(20, 20));
+  // The tool bar stands on the theme's button colour, not on the window's white: its pictures
+  // are drawn in the theme's text colour, which is light under a dark theme.
+  ToolBar1->setBackgroundRole(QPalette::Button);
+  ToolBar1->setAutoFillBackground(true);
   const auto button = [this](const char *name, const char *hint, const char *picture,
                              void (TfRealtime::*handler)(QObject *)) {
     auto *b = new QToolButton(ToolBar1);

@@ -2,10 +2,10 @@
 // backgrounds, so a dark style's light text must not reach them.
 #include "platform/About.h"
 #include "platform/Styles.h"
+#include "support/Lightness.h"
 
 #include <QImage>
 #include <QLabel>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,16 +13,8 @@ namespace {
 // The widest difference of lightness between two pixels where the window shows the label: its
 // text on the ground it stands on.
 int contrast(QWidget &window, QLabel *label) {
-  const QImage image =
-      window.grab(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())).toImage();
-  int darkest = 255, lightest = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const int l = qGray(image.pixel(x, y));
-      darkest = std::min(darkest, l);
-      lightest = std::max(lightest, l);
-    }
-  return lightest - darkest;
+  return testsupport::lightnessSpread(
+      window.grab(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())).toImage());
 }
 
 TEST(About, EveryLineReadsUnderADarkStyle) {
