@@ -174,6 +174,9 @@ TfRealtime::TfRealtime(QWidget *owner, NavigatorWindows &windows)
 void TfRealtime::SetBoxColor(QGroupBox *box, const QColor &color) {
   QPalette palette = box->palette();
   palette.setColor(QPalette::Window, color);
+  // A box keeps its own colour under every theme: its captions and depths take black or white,
+  // whichever reads on it, not the theme's text colour (light under a dark theme).
+  palette.setColor(QPalette::WindowText, qGray(color.rgb()) >= 100 ? Qt::black : Qt::white);
   box->setPalette(palette);
   box->setAutoFillBackground(true);
 }

@@ -1,5 +1,6 @@
 // The pictures of the tool buttons read under every theme: their lines stand out from the tool
-// bar they sit on, at start and after a theme chosen while the program runs.
+// bar they sit on, at start and after a theme chosen while the program runs. So do the texts of
+// the realtime window, which stand on boxes of their own fixed colours.
 #include "navigator/NavigatorFixture.h"
 
 #include "navigator/mainwindow/MainWindow.h"
@@ -8,6 +9,8 @@
 #include "platform/Styles.h"
 #include "support/Lightness.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QToolBar>
@@ -79,6 +82,24 @@ class ToolIconsUnderTheme : public ToolIconsTest,
 TEST_P(ToolIconsUnderTheme, EveryPictureStandsOutFromItsToolBar) {
   startUnder(GetParam());
   expectEveryPictureReads();
+}
+
+TEST_P(ToolIconsUnderTheme, TheRealtimeWindowsTextsStandOutFromTheirBoxes) {
+  startUnder(GetParam());
+  QWidget &window = *windows->fRealtime;
+  // The depths as they read at sea, and every caption and value of the boxes.
+  windows->fRealtime->lDepthHi->setText(QStringLiteral("17.32"));
+  windows->fRealtime->lDepthLo->setText(QStringLiteral("17.40"));
+  int seen = 0;
+  for (QGroupBox *box : window.findChildren<QGroupBox *>())
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+      SCOPED_TRACE(label->text().toStdString());
+      const QImage shown =
+          window.grab(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())).toImage();
+      EXPECT_GT(testsupport::lightnessSpread(shown), 100);
+      ++seen;
+    }
+  EXPECT_GE(seen, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, ToolIconsUnderTheme,
