@@ -27,6 +27,21 @@ struct Surface {
   platform::GdiCanvas canvas;
 };
 
+// How many pixels of two surfaces differ, and how many of the reference's are of the colour.
+struct PixelTally {
+  int differ = 0;
+  int ofColour = 0;
+};
+PixelTally tally(Surface &drawn, Surface &reference, TColor colour) {
+  PixelTally t;
+  for (int y = 0; y < reference.image.height(); ++y)
+    for (int x = 0; x < reference.image.width(); ++x) {
+      t.differ += drawn.at(x, y) != reference.at(x, y);
+      t.ofColour += reference.at(x, y) == colour;
+    }
+  return t;
+}
+
 // The label written alone in the surface's font, 10 pixels from the left of an image of its
 // own height and 20 pixels wider than it.
 QImage labelAlone(Surface &s, const QString &label) {
@@ -394,11 +409,7 @@ TEST(ProfileDrawing, DenseMarksArePixelForPixelTheDrawnOnes) {
       discOneByOne(r, g, x, y);
     crossOneByOne(r, x, y);
   }
-  int differ = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      differ += dense.at(x, y) != reference.at(x, y);
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(tally(dense, reference, clBlack).differ, 0);
 }
 
 // Every point selected, a hundred to a column, their heights making runs of rows, gaps and
@@ -441,14 +452,9 @@ TEST(ProfileDrawing, DenseDiscsOfAWholeSelectionArePixelForPixelTheDrawnOnes) {
       // point with its dot.
       marksOneByOne(reference.canvas, g, points, static_cast<int>(points.size()), showDeleted,
                     img.lineThickness, H);
-      int differ = 0, marked = 0;
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-          differ += dense.at(x, y) != reference.at(x, y);
-          marked += reference.at(x, y) == g.selectedColor;
-        }
-      EXPECT_EQ(differ, 0);
-      EXPECT_GT(marked, W * 4);
+      const PixelTally t = tally(dense, reference, g.selectedColor);
+      EXPECT_EQ(t.differ, 0);
+      EXPECT_GT(t.ofColour, W * 4);
     }
 }
 
@@ -680,14 +686,9 @@ TEST(ProfileDrawing, DenseDrawingIsPixelForPixelTheMarksDrawnOneByOne) {
     const int columns =
         std::min(g.visibleCount, static_cast<int>(points.size()) - std::min(k.firstIndex, 0));
     marksOneByOne(reference.canvas, g, points, columns, k.showDeleted, thickness, H);
-    int differ = 0, discPixels = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        differ += dense.at(x, y) != reference.at(x, y);
-        discPixels += reference.at(x, y) == g.selectedColor;
-      }
-    EXPECT_EQ(differ, 0);
-    EXPECT_GT(discPixels, 50);
+    const PixelTally t = tally(dense, reference, g.selectedColor);
+    EXPECT_EQ(t.differ, 0);
+    EXPECT_GT(t.ofColour, 50);
     // The pen and brush carry over to the passes after: those of the last mark drawn.
     const platform::GdiCanvas &d = dense.canvas, &r = reference.canvas;
     EXPECT_EQ(std::tie(d.Pen.Color, d.Pen.Width, d.Pen.Style, d.Brush.Color, d.Brush.Style),
